@@ -1,0 +1,81 @@
+#include "platform/render/mesh.h"
+
+#include <algorithm>
+
+namespace crease {
+
+void Mesh::ComputeBounds() {
+  if (positions.empty()) {
+    boundsMin = boundsMax = Vec3(0);
+    return;
+  }
+  boundsMin = boundsMax = positions[0];
+  for (auto& p : positions) {
+    boundsMin = glm::min(boundsMin, p);
+    boundsMax = glm::max(boundsMax, p);
+  }
+}
+
+void MeshFilter::Reflect(Reflector& r) {
+  r("Shape", Shape);
+  r("Center", Center);
+  r("Size", Size);
+  r("Points", Points);
+  r("UvScale", UvScale);
+  r("UvOffset", UvOffset);
+  if (r.IsReading()) _dirty = true;
+}
+
+const Mesh& MeshFilter::GetMesh() {
+  if (_dirty) Build();
+  return _mesh;
+}
+
+void MeshFilter::Build() {
+  _dirty = false;
+  _mesh = Mesh{};
+  auto uv = [&](Vec3 p) { return Vec2(p.x, p.z) * UvScale + UvOffset; };
+  auto addQuad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    uint32_t base = static_cast<uint32_t>(_mesh.positions.size());
+    for (Vec3 p : {a, b, c, d}) {
+      _mesh.positions.push_back(p);
+      _mesh.uvs.push_back(uv(p));
+    }
+    _mesh.indices.insert(_mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  Vec3 h = Size * 0.5f;
+  if (Shape == "polygon" && Points.size() >= 3) {
+    // Fan triangulation: plates are convex pieces of the picture.
+    uint32_t base = 0;
+    for (Vec2 p : Points) {
+      Vec3 v(p.x + Center.x, Center.y, p.y + Center.z);
+      _mesh.positions.push_back(v);
+      _mesh.uvs.push_back(uv(v));
+    }
+    for (uint32_t i = 1; i + 1 < Points.size(); ++i) _mesh.indices.insert(_mesh.indices.end(), {base, i, i + 1});
+  } else if (Shape == "box") {
+    Vec3 c = Center;
+    Vec3 p[8] = {c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, h.z), c + Vec3(-h.x, -h.y, h.z),
+                 c + Vec3(-h.x, h.y, -h.z),  c + Vec3(h.x, h.y, -h.z),  c + Vec3(h.x, h.y, h.z),  c + Vec3(-h.x, h.y, h.z)};
+    addQuad(p[4], p[7], p[6], p[5]);  // top (+y)
+    addQuad(p[0], p[1], p[2], p[3]);  // bottom
+    addQuad(p[0], p[4], p[5], p[1]);
+    addQuad(p[1], p[5], p[6], p[2]);
+    addQuad(p[2], p[6], p[7], p[3]);
+    addQuad(p[3], p[7], p[4], p[0]);
+  } else {
+    Vec3 c = Center;
+    addQuad(c + Vec3(-h.x, 0, -h.z), c + Vec3(-h.x, 0, h.z), c + Vec3(h.x, 0, h.z), c + Vec3(h.x, 0, -h.z));
+  }
+  _mesh.ComputeBounds();
+}
+
+void MeshRenderer::Reflect(Reflector& r) {
+  r("FrontTexture", FrontTexture);
+  r("BackTexture", BackTexture);
+  r("FrontColor", FrontColor);
+  r("BackColor", BackColor);
+  r("SortingOrder", SortingOrder);
+}
+
+}  // namespace crease

@@ -1,0 +1,63 @@
+#pragma once
+/// Meshes and the components that give a node a visible, hittable shape.
+///
+/// `MeshFilter` describes the shape (a rectangle, a box or a polygon in the node's local
+/// x-z plane, the picture plane of puzzles) and builds the mesh; `MeshRenderer` draws it with a
+/// two-sided material: the front picture faces +y, the back picture shows when the face is
+/// turned over (a folded plate shows its back). Disabling the renderer hides the node's mesh.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/scene/component.h"
+
+namespace crease {
+
+struct Mesh {
+  std::vector<Vec3> positions;
+  std::vector<Vec2> uvs;          ///< one per position
+  std::vector<uint32_t> indices;  ///< triangles
+  /// Bounding box in local space.
+  Vec3 boundsMin{0}, boundsMax{0};
+  void ComputeBounds();
+};
+
+class MeshFilter : public Component {
+  CREASE_COMPONENT(MeshFilter)
+ public:
+  /// "quad": a Size.x by Size.z rectangle in the x-z plane centred on Center;
+  /// "box": a Size box centred on Center; "polygon": the Points (x, z) in the x-z plane.
+  std::string Shape = "quad";
+  Vec3 Center{0};
+  Vec3 Size{1, 0, 1};
+  std::vector<Vec2> Points;
+  /// Picture coordinates: a local point (x, z) maps to uv = (x, z) * UvScale + UvOffset.
+  Vec2 UvScale{1, 1};
+  Vec2 UvOffset{0, 0};
+
+  /// The mesh, rebuilt after a field changed (call `MarkChanged`).
+  const Mesh& GetMesh();
+  void MarkChanged() { _dirty = true; }
+  void Reflect(Reflector& r) override;
+
+ private:
+  void Build();
+  Mesh _mesh;
+  bool _dirty = true;
+};
+
+class MeshRenderer : public Component {
+  CREASE_COMPONENT(MeshRenderer)
+ public:
+  /// Sprite resource paths of the two faces; empty means the colour alone.
+  std::string FrontTexture;
+  std::string BackTexture;
+  Color FrontColor{1, 1, 1, 1};
+  Color BackColor{1, 1, 1, 1};
+  /// Draw order among renderers at the same depth (higher draws later).
+  int SortingOrder = 0;
+  void Reflect(Reflector& r) override;
+};
+
+}  // namespace crease

@@ -1,0 +1,241 @@
+#include "platform/resources/resources.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace crease {
+namespace fs = std::filesystem;
+
+namespace {
+bool ReadFile(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+template <class Map>
+size_t DropUnused(Map& map) {
+  size_t n = 0;
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.use_count() == 1) {
+      it = map.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+}  // namespace
+
+Resources::Resources(std::string contentRoot) : _root(std::move(contentRoot)) {}
+
+std::string Resources::DefaultContentRoot() {
+  if (const char* env = std::getenv("CREASE_CONTENT"); env && *env) return env;
+#ifdef CREASE_CONTENT_DIR
+  return CREASE_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+bool Resources::IsValidPath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.size() > 512) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    // A trailing slash names a folder, which is no resource either.
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char ch : part) {
+      bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+                ch == '-' || ch == ' ' || ch == '.';
+      if (!ok) return false;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> Resources::FindFile(std::string_view path,
+                                               std::initializer_list<const char*> extensions) const {
+  if (!IsValidPath(path)) return std::nullopt;
+  for (const char* ext : extensions) {
+    std::string file = _root + "/" + std::string(path) + ext;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view path) const {
+  return FindFile(path, {".json", ".png", ".wav", ".txt", ".ttf"}).has_value();
+}
+
+std::shared_ptr<const std::string> Resources::LoadText(std::string_view path) {
+  if (auto it = _texts.find(path); it != _texts.end()) return it->second;
+  auto file = FindFile(path, {".json", ".txt"});
+  std::string text;
+  if (!file || !ReadFile(*file, text)) {
+    Log::Error("Resource not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto p = std::make_shared<const std::string>(std::move(text));
+  _texts.emplace(std::string(path), p);
+  return p;
+}
+
+std::shared_ptr<const Json> Resources::LoadJsonImpl(std::string_view path, bool quiet) {
+  if (auto it = _jsons.find(path); it != _jsons.end()) return it->second;
+  auto file = FindFile(path, {".json"});
+  std::string text;
+  if (!file || !ReadFile(*file, text)) {
+    if (!quiet) Log::Error("Resource not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    Log::Error("Resource \"" + std::string(path) + "\" is not valid JSON (" + *file + ")");
+    return nullptr;
+  }
+  auto p = std::make_shared<const Json>(std::move(parsed));
+  _jsons.emplace(std::string(path), p);
+  return p;
+}
+
+std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) {
+  return LoadJsonImpl(path, false);
+}
+
+std::shared_ptr<const Json> Resources::TryLoadJson(std::string_view path) {
+  return LoadJsonImpl(path, true);
+}
+
+std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
+  if (auto it = _textures.find(path); it != _textures.end()) return it->second;
+  auto file = FindFile(path, {".png"});
+  std::string bytes;
+  if (!file || !ReadFile(*file, bytes)) {
+    Log::Error("Sprite not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load(1);
+  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!pixels) {
+    Log::Error("Sprite \"" + std::string(path) + "\" is not a readable PNG");
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->path = std::string(path);
+  tex->width = w;
+  tex->height = h;
+  tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  // Optional nine-slice sidecar next to the picture.
+  std::string sidecar = _root + "/" + std::string(path) + ".json";
+  std::string side;
+  if (ReadFile(sidecar, side)) {
+    auto j = nlohmann::json::parse(side, nullptr, false);
+    if (!j.is_discarded() && j.contains("border") && j["border"].is_array() && j["border"].size() == 4) {
+      for (int i = 0; i < 4; ++i)
+        if (j["border"][i].is_number_integer()) tex->border[i] = j["border"][i].get<int>();
+    }
+  }
+  _textures.emplace(std::string(path), tex);
+  return tex;
+}
+
+bool DecodeWav(const std::string& b, AudioClip& out, std::string& error) {
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+  };
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
+    error = "not a RIFF/WAVE file";
+    return false;
+  }
+  size_t at = 12;
+  bool haveFormat = false;
+  int bits = 0;
+  while (at + 8 <= b.size()) {
+    std::string id = b.substr(at, 4);
+    uint32_t size = u32(at + 4);
+    size_t body = at + 8;
+    if (body + size > b.size()) {
+      error = "truncated chunk '" + id + "'";
+      return false;
+    }
+    if (id == "fmt ") {
+      if (size < 16) {
+        error = "short format chunk";
+        return false;
+      }
+      if (u16(body) != 1) {
+        error = "only PCM is supported";
+        return false;
+      }
+      out.channels = u16(body + 2);
+      out.sampleRate = static_cast<int>(u32(body + 4));
+      bits = u16(body + 14);
+      haveFormat = true;
+    } else if (id == "data") {
+      if (!haveFormat || bits != 16 || out.channels < 1 || out.channels > 2) {
+        error = "only 16-bit mono or stereo PCM is supported";
+        return false;
+      }
+      out.samples.resize(size / 2);
+      std::memcpy(out.samples.data(), b.data() + body, out.samples.size() * 2);
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  error = "no data chunk";
+  return false;
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
+  if (auto it = _audio.find(path); it != _audio.end()) return it->second;
+  auto file = FindFile(path, {".wav"});
+  std::string bytes;
+  if (!file || !ReadFile(*file, bytes)) {
+    Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(path);
+  std::string error;
+  if (!DecodeWav(bytes, *clip, error)) {
+    Log::Error("Audio clip \"" + std::string(path) + "\": " + error);
+    return nullptr;
+  }
+  _audio.emplace(std::string(path), clip);
+  return clip;
+}
+
+size_t Resources::UnloadUnused() {
+  return DropUnused(_texts) + DropUnused(_jsons) + DropUnused(_textures) + DropUnused(_audio);
+}
+
+size_t Resources::CachedCount() const { return _texts.size() + _jsons.size() + _textures.size() + _audio.size(); }
+
+}  // namespace crease

@@ -1,0 +1,68 @@
+#pragma once
+/// Resource loading by resource path ("Audios/BG", "Data/Theme", "Prefabs/IconGem",
+/// "Sprites/UI/button_shop_theme_lock") over a content folder.
+///
+/// A resource path names a file below the content root without its extension; the loader
+/// tries the extensions of the kind asked for (.json for data and templates, .png for
+/// pictures, .wav for sounds). Paths are checked before they touch the file system: only
+/// letters, digits, '_', '-', ' ', '.' and '/' separators, no empty, "." or ".." parts, never
+/// absolute — a path that comes from remote data can never leave the content folder.
+/// Loaded resources are cached by path; `UnloadUnused` drops what nobody holds any more.
+/// A missing or malformed resource returns null and writes one error line naming it; a
+/// miss is never cached.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/json.h"
+
+#include "platform/audio/audio_clip.h"
+#include "platform/render/texture.h"
+
+namespace crease {
+
+class Resources {
+ public:
+  explicit Resources(std::string contentRoot);
+
+  const std::string& Root() const { return _root; }
+
+  /// True when the path is well formed (see above).
+  static bool IsValidPath(std::string_view path);
+  /// The file for a path with one of the extensions (".json", ...), if it exists.
+  std::optional<std::string> FindFile(std::string_view path, std::initializer_list<const char*> extensions) const;
+  bool Exists(std::string_view path) const;
+
+  /// File text of <path>.json or <path>.txt.
+  std::shared_ptr<const std::string> LoadText(std::string_view path);
+  /// Parsed <path>.json (ordered, as written).
+  std::shared_ptr<const Json> LoadJson(std::string_view path);
+  /// Decoded <path>.png; a <path>.json sidecar {"border":[l,b,r,t]} sets nine-slice borders.
+  std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  /// Decoded <path>.wav (16-bit PCM, mono or stereo).
+  std::shared_ptr<const AudioClip> LoadAudio(std::string_view path);
+
+  /// Drops cached resources that nobody else holds. Returns how many went.
+  size_t UnloadUnused();
+  size_t CachedCount() const;
+  /// Mutes the error lines of misses (for probing optional resources).
+  std::shared_ptr<const Json> TryLoadJson(std::string_view path);
+
+  /// The content folder shipped with the build, or the CREASE_CONTENT environment variable.
+  static std::string DefaultContentRoot();
+
+ private:
+  std::shared_ptr<const Json> LoadJsonImpl(std::string_view path, bool quiet);
+  std::string _root;
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> _texts;
+  std::map<std::string, std::shared_ptr<const Json>, std::less<>> _jsons;
+  std::map<std::string, std::shared_ptr<const Texture>, std::less<>> _textures;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _audio;
+};
+
+/// Reads a 16-bit PCM WAV file image; false with a message on anything else.
+bool DecodeWav(const std::string& bytes, AudioClip& out, std::string& error);
+
+}  // namespace crease

@@ -1,0 +1,80 @@
+#pragma once
+/// Loads scenes by name from "Scenes/<name>" of the content folder.
+///
+/// `LoadScene` replaces every loaded scene (nodes kept across loads stay) with the named one.
+/// Asked during a frame, the switch happens right after that frame's deferred destruction,
+/// so the caller finishes its frame; asked outside a frame it happens at once.
+/// `LoadSceneAsync` reads and checks the file at once, reports progress that rises to 0.9
+/// over a few frames and stays there while `AllowSceneActivation` is false; once allowed, the
+/// switch happens after the frame and progress reads 1.
+/// A scene that is missing or malformed is not loaded: one error line, the current scenes
+/// stay.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/json.h"
+#include "platform/signal/signal.h"
+
+namespace crease {
+
+class World;
+class Resources;
+
+class AsyncSceneLoad {
+ public:
+  /// 0 .. 0.9 while loading or held back, 1 once the scene is active.
+  float Progress() const { return _progress; }
+  bool IsDone() const { return _done; }
+  bool Failed() const { return _failed; }
+  /// While false the load stops at 0.9 and the scene is not switched.
+  bool AllowSceneActivation = true;
+  const std::string& SceneName() const { return _name; }
+
+ private:
+  friend class SceneLoader;
+  std::string _name;
+  std::shared_ptr<const Json> _doc;
+  float _progress = 0;
+  bool _done = false;
+  bool _failed = false;
+  bool _switchQueued = false;
+};
+
+class SceneLoader {
+ public:
+  SceneLoader(World& world, Resources& resources);
+  ~SceneLoader();
+
+  /// True when "Scenes/<name>" exists (it may still be malformed).
+  bool SceneExists(std::string_view name) const;
+  /// Replaces the loaded scenes with this one. False (and nothing changes) when it is
+  /// missing or malformed; a malformed scene is only found out when the switch happens.
+  bool LoadScene(const std::string& name);
+  /// Starts a background load; null when the scene does not exist.
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  /// Adds the scene beside the loaded ones (no replacement).
+  bool LoadSceneAdditive(const std::string& name);
+
+  /// Name of the scene loaded last.
+  const std::string& ActiveSceneName() const { return _activeName; }
+
+  /// Raised after a scene was switched in, with its name.
+  Signal<std::string> OnSceneLoaded;
+
+  /// Advances background loads (the world calls it through a component; front ends and the
+  /// driver need not).
+  void Update();
+
+ private:
+  bool SwitchTo(const std::string& name, const Json& doc, bool additive);
+  std::shared_ptr<const Json> ReadScene(const std::string& name) const;
+
+  World& _world;
+  Resources& _resources;
+  std::string _activeName;
+  std::vector<std::shared_ptr<AsyncSceneLoad>> _async;
+  uint64_t _frameHook = 0;
+};
+
+}  // namespace crease

@@ -1,0 +1,218 @@
+#pragma once
+/// Scene nodes: the hierarchy every component lives on.
+///
+/// A node has a name, an active flag, a parent and ordered children, a local pose (position,
+/// rotation, scale) and the components it carries. Nodes are owned by their parent, or by their
+/// scene when they are roots; hold `Ref<SceneNode>` elsewhere. Angles are degrees; Euler angles
+/// read back each in [0, 360) (see math.h).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/math.h"
+
+namespace crease {
+
+class Component;
+class Scene;
+class World;
+
+enum class Space { Self, World };
+
+class SceneNode final : public Object {
+ public:
+  ~SceneNode() override;
+
+  // --- identity -------------------------------------------------------------------------
+  const std::string& Name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  World& GetWorld() const { return *_world; }
+  Scene* GetScene() const { return _scene; }
+
+  // --- activity -------------------------------------------------------------------------
+  /// The node's own flag.
+  bool ActiveSelf() const { return _active; }
+  /// True when this node and every ancestor are active.
+  bool ActiveInHierarchy() const;
+  /// Switches the own flag; components below get their enable/disable calls and, on
+  /// deactivation, lose their pending routines.
+  void SetActive(bool active);
+  /// True once `World::Destroy` was asked for this node (it goes at the end of the frame).
+  bool IsDestroying() const { return _destroying; }
+
+  // --- hierarchy ------------------------------------------------------------------------
+  SceneNode* Parent() const { return _parent; }
+  size_t ChildCount() const { return _children.size(); }
+  SceneNode* Child(size_t i) const { return _children[i].get(); }
+  std::vector<SceneNode*> Children() const;
+  size_t SiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+  SceneNode* Root();
+  bool IsChildOf(const SceneNode* ancestor) const;
+
+  /// Moves the node under `parent` (null: a root of its scene), at the end of the children.
+  /// With `keepWorldPose` the world position, rotation and (lossy) scale stay as they were.
+  void SetParent(SceneNode* parent, bool keepWorldPose = true);
+
+  /// Creates a child node at the end of the children, at the local origin.
+  SceneNode* CreateChild(std::string name);
+
+  /// The first direct child of that name, or null.
+  SceneNode* FindChild(std::string_view name) const;
+  /// A descendant by a path of names separated by '/', relative to this node ("A/B/C").
+  SceneNode* Find(std::string_view path) const;
+  /// The first node of that name in this subtree (this node included), depth first.
+  SceneNode* FindDeep(std::string_view name);
+  /// Path of names from the scene root, joined by '/'.
+  std::string Path() const;
+
+  // --- local pose -----------------------------------------------------------------------
+  Vec3 LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(Vec3 p);
+  Quat LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(Quat q);
+  /// Local Euler angles in degrees, each in [0, 360).
+  Vec3 LocalEuler() const;
+  void SetLocalEuler(Vec3 eulerDegrees);
+  Vec3 LocalScale() const { return _localScale; }
+  void SetLocalScale(Vec3 s);
+
+  // --- world pose -----------------------------------------------------------------------
+  Vec3 Position() const;
+  void SetPosition(Vec3 worldPosition);
+  Quat Rotation() const;
+  void SetRotation(Quat worldRotation);
+  /// World Euler angles in degrees, each in [0, 360).
+  Vec3 Euler() const;
+  void SetEuler(Vec3 eulerDegrees);
+  /// World scale as the product of the local scales up the chain (exact without rotation,
+  /// an approximation under rotated non-uniformly scaled parents).
+  Vec3 LossyScale() const;
+
+  const Mat4& LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const;
+
+  Vec3 TransformPoint(Vec3 localPoint) const;
+  Vec3 InverseTransformPoint(Vec3 worldPoint) const;
+  /// Directions ignore scale.
+  Vec3 TransformDirection(Vec3 localDirection) const;
+  Vec3 InverseTransformDirection(Vec3 worldDirection) const;
+  /// Vectors are scaled but not translated.
+  Vec3 TransformVector(Vec3 localVector) const;
+
+  Vec3 Right() const { return TransformDirection(Axis::Right); }
+  Vec3 Up() const { return TransformDirection(Axis::Up); }
+  Vec3 Forward() const { return TransformDirection(Axis::Forward); }
+
+  /// Turns the node by Euler amounts (z, then x, then y) about its own axes (`Space::Self`)
+  /// or the world axes (`Space::World`).
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  /// Turns the node by `degrees` about a world axis through a world point.
+  void RotateAround(Vec3 worldPoint, Vec3 worldAxis, float degrees);
+  /// Turns the node so that its forward points at the target.
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = Axis::Up);
+
+  // --- components -----------------------------------------------------------------------
+  /// Adds a component of type T. Its creation call runs at once when the node is active in
+  /// the hierarchy (or when the node first becomes active).
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  /// Adds an already constructed component (used by the component registry).
+  Component* AttachComponent(std::unique_ptr<Component> component);
+
+  size_t ComponentCount() const { return _components.size(); }
+  Component* ComponentAt(size_t i) const { return _components[i].get(); }
+  std::vector<Component*> Components() const;
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
+    return out;
+  }
+  /// This node first, then its ancestors. Without `includeInactive`, inactive nodes are skipped.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const SceneNode* n = this; n; n = n->_parent)
+      if (includeInactive || n->ActiveInHierarchy())
+        if (T* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  /// This node first, then its descendants depth first in child order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (auto& c : _children)
+      if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+  /// Visits this node and every descendant, depth first in child order.
+  template <class F>
+  void ForEachInSubtree(F&& f) {
+    f(this);
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->ForEachInSubtree(f);
+  }
+
+  Ref<SceneNode> GetRef() { return Ref<SceneNode>(this); }
+
+ private:
+  friend class World;
+  friend class Scene;
+  SceneNode(World* world, Scene* scene, std::string name);
+
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
+    for (auto& c : _children) c->CollectInChildren<T>(out, includeInactive);
+  }
+  static bool IsComponentDestroying(const Component* c);
+
+  void MarkDirty();
+  void SetSceneRecursive(Scene* scene);
+  std::unique_ptr<SceneNode> DetachFromOwner();
+  void AdoptChild(std::unique_ptr<SceneNode> child);
+  void PropagateActivation(bool becameActive);
+
+  World* _world;
+  Scene* _scene;
+  std::string _name;
+  bool _active = true;
+  bool _destroying = false;
+  SceneNode* _parent = nullptr;
+  std::vector<std::unique_ptr<SceneNode>> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+  mutable Mat4 _worldMatrix{1};
+  mutable bool _worldDirty = true;
+};
+
+}  // namespace crease

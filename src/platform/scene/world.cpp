@@ -1,0 +1,387 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/input/event_system.h"
+#include "platform/input/input.h"
+#include "platform/scene/component.h"
+#include "platform/tween/tween.h"
+
+namespace crease {
+
+int Random::RangeInclusive(int min, int max) {
+  if (max < min) std::swap(min, max);
+  std::uniform_int_distribution<int> d(min, max);
+  return d(_engine);
+}
+
+float Random::Range(float min, float max) {
+  if (!(max > min)) return min;
+  // Built from the raw 64-bit draw so that results are the same on every standard library.
+  double u = static_cast<double>(_engine() >> 11) * (1.0 / 9007199254740992.0);
+  return static_cast<float>(min + (max - min) * u);
+}
+
+std::vector<SceneNode*> Scene::Roots() const {
+  std::vector<SceneNode*> out;
+  for (auto& r : _roots) out.push_back(r.get());
+  return out;
+}
+
+SceneNode* Scene::FindRoot(std::string_view name) const {
+  for (auto& r : _roots)
+    if (r->Name() == name) return r.get();
+  return nullptr;
+}
+
+World::World()
+    : _tweens(std::make_unique<TweenService>()), _input(std::make_unique<Input>()), _events(std::make_unique<EventSystem>()) {
+  _persistent = std::make_unique<Scene>();
+  _persistent->_name = "KeptAcrossLoads";
+  _persistent->_persistent = true;
+}
+
+World::~World() {
+  // Routines first: their frames may hold references into components.
+  _routines.Clear();
+  _tweens->KillAll(false);
+  for (auto& s : _scenes)
+    for (auto& r : s->_roots) CallDestroyRecursive(r.get());
+  for (auto& r : _persistent->_roots) CallDestroyRecursive(r.get());
+  _scenes.clear();
+  _persistent.reset();
+}
+
+// Unity of creation and enabling: OnCreate once, then OnEnable if enabled.
+void World::CreateAndEnable(Component* c) {
+  if (!c->_created) {
+    c->_created = true;
+    c->OnCreate();
+  }
+  if (c->_enabled && !c->_destroying && !c->_enabledCalled && c->_node->ActiveInHierarchy()) {
+    c->_enabledCalled = true;
+    c->OnEnable();
+  }
+}
+
+void World::RegisterComponent(Component* c) {
+  _components.push_back(c);
+  _pendingFirstFrame.push_back(Ref<Component>(c));
+}
+
+void World::UnregisterComponent(Component* c) {
+  auto it = std::find(_components.begin(), _components.end(), c);
+  if (it != _components.end()) *it = nullptr;
+}
+
+void World::NotifyActivation(SceneNode* node, bool active) {
+  for (size_t i = 0; i < node->_components.size(); ++i) {
+    Component* c = node->_components[i].get();
+    if (c->_destroying) continue;
+    if (active) {
+      if (!IsLoading()) CreateAndEnable(c);
+    } else {
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
+      }
+      _routines.StopOwnedBy(c->Id());
+    }
+  }
+}
+
+void World::NotifyComponentEnabled(Component* c, bool enabled) {
+  if (!c->_node->ActiveInHierarchy() || IsLoading()) return;
+  if (enabled) CreateAndEnable(c);
+  else if (c->_enabledCalled) {
+    c->_enabledCalled = false;
+    c->OnDisable();
+  }
+}
+
+void World::BeginLoad() { ++_loadDepth; }
+
+void World::EndLoad(const std::vector<SceneNode*>& roots) {
+  assert(_loadDepth > 0);
+  if (--_loadDepth > 0) return;
+  // Creation calls first for the whole tree, then enable calls: a component's OnCreate may
+  // look at others' fields but not expect them to have run OnCreate.
+  std::vector<Component*> order;
+  for (SceneNode* r : roots) {
+    if (!r->ActiveInHierarchy()) continue;
+    r->ForEachInSubtree([&](SceneNode* n) {
+      if (!n->ActiveInHierarchy()) return;
+      for (auto& c : n->_components) order.push_back(c.get());
+    });
+  }
+  std::vector<Ref<Component>> refs(order.begin(), order.end());
+  for (auto& ref : refs)
+    if (Component* c = ref.Get(); c && !c->_created && c->_node->ActiveInHierarchy()) {
+      c->_created = true;
+      c->OnCreate();
+    }
+  for (auto& ref : refs)
+    if (Component* c = ref.Get()) CreateAndEnable(c);
+}
+
+// --- scenes -------------------------------------------------------------------------------
+
+Scene* World::CreateScene(std::string name) {
+  auto s = std::make_unique<Scene>();
+  s->_name = std::move(name);
+  Scene* raw = s.get();
+  _scenes.push_back(std::move(s));
+  _activeScene = raw;
+  return raw;
+}
+
+Scene* World::ActiveScene() const {
+  if (_activeScene) return _activeScene;
+  return _scenes.empty() ? nullptr : _scenes.back().get();
+}
+
+void World::SetActiveScene(Scene* scene) { _activeScene = scene; }
+
+std::vector<Scene*> World::Scenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : _scenes) out.push_back(s.get());
+  return out;
+}
+
+void World::CallDestroyRecursive(SceneNode* node) {
+  for (auto& child : node->_children) CallDestroyRecursive(child.get());
+  for (auto& c : node->_components) {
+    if (!c) continue;
+    _routines.StopOwnedBy(c->Id());
+    if (c->_enabledCalled) {
+      c->_enabledCalled = false;
+      c->OnDisable();
+    }
+    if (c->_created && !c->_destroyedCalled) {
+      c->_destroyedCalled = true;
+      c->OnDestroy();
+    }
+    c->_destroying = true;
+  }
+  node->_destroying = true;
+}
+
+void World::UnloadScene(Scene* scene) {
+  auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
+  if (it == _scenes.end()) return;
+  for (auto& r : scene->_roots) CallDestroyRecursive(r.get());
+  std::unique_ptr<Scene> owned = std::move(*it);
+  _scenes.erase(it);
+  if (_activeScene == scene) _activeScene = _scenes.empty() ? nullptr : _scenes.back().get();
+  owned.reset();
+}
+
+SceneNode* World::CreateNode(std::string name, Scene* scene) {
+  if (!scene) scene = ActiveScene();
+  if (!scene) scene = CreateScene("Untitled");
+  auto node = std::unique_ptr<SceneNode>(new SceneNode(this, scene, std::move(name)));
+  SceneNode* raw = node.get();
+  scene->_roots.push_back(std::move(node));
+  return raw;
+}
+
+void World::KeepAcrossLoads(SceneNode* node) {
+  SceneNode* root = node->Root();
+  if (root->_scene == _persistent.get()) return;
+  auto owned = root->DetachFromOwner();
+  owned->SetSceneRecursive(_persistent.get());
+  _persistent->_roots.push_back(std::move(owned));
+}
+
+std::vector<SceneNode*> World::AllRoots() const {
+  std::vector<SceneNode*> out;
+  for (auto& s : _scenes)
+    for (auto& r : s->_roots) out.push_back(r.get());
+  for (auto& r : _persistent->_roots) out.push_back(r.get());
+  return out;
+}
+
+SceneNode* World::Find(std::string_view path) const {
+  if (path.starts_with("//")) {
+    std::string_view name = path.substr(2);
+    for (SceneNode* r : AllRoots())
+      if (SceneNode* n = r->FindDeep(name)) return n;
+    return nullptr;
+  }
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (SceneNode* r : AllRoots()) {
+    if (r->Name() != first) continue;
+    if (rest.empty()) return r;
+    if (SceneNode* n = r->Find(rest)) return n;
+  }
+  return nullptr;
+}
+
+// --- destruction --------------------------------------------------------------------------
+
+void World::Destroy(SceneNode* node) {
+  if (!node || node->_destroying) return;
+  node->_destroying = true;
+  _destroyNodes.push_back(Ref<SceneNode>(node));
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->_destroying) return;
+  component->_destroying = true;
+  _destroyComponents.push_back(Ref<Component>(component));
+}
+
+void World::DiscardUnstarted(SceneNode* node) {
+  auto owned = node->DetachFromOwner();
+  owned.reset();
+}
+
+void World::DestroyNow(std::unique_ptr<SceneNode> node) { node.reset(); }
+
+void World::FlushDestroyed() {
+  while (!_destroyComponents.empty() || !_destroyNodes.empty()) {
+    auto comps = std::move(_destroyComponents);
+    _destroyComponents.clear();
+    for (auto& ref : comps) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      _routines.StopOwnedBy(c->Id());
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
+      }
+      if (c->_created && !c->_destroyedCalled) {
+        c->_destroyedCalled = true;
+        c->OnDestroy();
+      }
+      SceneNode* n = c->_node;
+      UnregisterComponent(c);
+      auto it = std::find_if(n->_components.begin(), n->_components.end(), [&](auto& p) { return p.get() == c; });
+      if (it != n->_components.end()) n->_components.erase(it);
+    }
+    auto nodes = std::move(_destroyNodes);
+    _destroyNodes.clear();
+    for (auto& ref : nodes) {
+      SceneNode* n = ref.Get();
+      if (!n) continue;  // went with an ancestor
+      CallDestroyRecursive(n);
+      DestroyNow(n->DetachFromOwner());
+    }
+  }
+  std::erase(_components, nullptr);
+}
+
+// --- frame loop -----------------------------------------------------------------------------
+
+void World::Invoke(double delaySeconds, std::function<void()> fn, const Object* owner) {
+  _invokes.push_back({_time + delaySeconds, _frame, std::move(fn), owner ? owner->Id() : ObjectId{}, owner != nullptr});
+}
+
+void World::RunInvokes() {
+  // Calls may schedule more calls; those wait at least until the next frame.
+  std::vector<Invocation> due;
+  std::vector<Invocation> keep;
+  for (auto& inv : _invokes) {
+    if (inv.frame < _frame && _time - inv.due >= -1e-9) due.push_back(std::move(inv));
+    else keep.push_back(std::move(inv));
+  }
+  _invokes = std::move(keep);
+  for (auto& inv : due) {
+    if (inv.hasOwner && !Object::Resolve(inv.owner)) continue;
+    inv.fn();
+  }
+}
+
+uint64_t World::AddSystem(std::function<void()> fn) {
+  _systems.emplace_back(++_nextSystemId, std::move(fn));
+  return _nextSystemId;
+}
+
+void World::RemoveSystem(uint64_t id) {
+  std::erase_if(_systems, [&](auto& s) { return s.first == id; });
+}
+
+void World::RunAfterFrame(std::function<void()> fn) { _afterFrame.push_back(std::move(fn)); }
+
+void World::Tick(float dt) {
+  _inFrame = true;
+  _dt = dt;
+  _time += dt;
+  ++_frame;
+
+  _input->BeginFrame();
+
+  // First-frame calls. Components that are not active yet stay pending.
+  {
+    auto pending = std::move(_pendingFirstFrame);
+    _pendingFirstFrame.clear();
+    std::vector<Ref<Component>> still;
+    for (auto& ref : pending) {
+      Component* c = ref.Get();
+      if (!c || c->_started || c->_destroying) continue;
+      if (!c->_created || !c->IsActiveAndEnabled()) {
+        still.push_back(ref);
+        continue;
+      }
+      c->_started = true;
+      c->OnFirstFrame();
+    }
+    // Keep those still waiting ahead of any added during the calls above.
+    still.insert(still.end(), _pendingFirstFrame.begin(), _pendingFirstFrame.end());
+    _pendingFirstFrame = std::move(still);
+  }
+
+  // Per-frame calls, over the components that existed when the phase began.
+  {
+    const size_t n = _components.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = _components[i];
+      if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
+      c->OnFrame();
+    }
+  }
+
+  {
+    auto systems = _systems;  // a system may add or remove systems
+    for (auto& [id, fn] : systems) fn();
+  }
+
+  _routines.RunFrame(_time, _frame);
+  RunInvokes();
+  _tweens->Update(dt);
+  _routines.RunEndOfFrame(_time, _frame);
+  FlushDestroyed();
+  _inFrame = false;
+  while (!_afterFrame.empty()) {
+    auto calls = std::move(_afterFrame);
+    _afterFrame.clear();
+    for (auto& fn : calls) fn();
+    FlushDestroyed();
+  }
+  _input->EndFrame();
+}
+
+void World::RunFrames(int n, float dt) {
+  for (int i = 0; i < n; ++i) Tick(dt);
+}
+
+void World::ApplicationPause(bool paused) {
+  std::vector<Ref<Component>> refs;
+  for (Component* c : _components)
+    if (c) refs.emplace_back(c);
+  for (auto& r : refs)
+    if (Component* c = r.Get(); c && c->_created && !c->_destroying) c->OnApplicationPause(paused);
+}
+
+void World::ApplicationQuit() {
+  std::vector<Ref<Component>> refs;
+  for (Component* c : _components)
+    if (c) refs.emplace_back(c);
+  for (auto& r : refs)
+    if (Component* c = r.Get(); c && c->_created && !c->_destroying) c->OnApplicationQuit();
+}
+
+}  // namespace crease

@@ -1,0 +1,2 @@
+// Placeholder so the game library has a source until the puzzle files land.
+namespace crease {}
