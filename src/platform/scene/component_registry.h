@@ -1,8 +1,7 @@
 #pragma once
 /// Creates components by type name (scene files, the driver, tools).
 ///
-/// Each component type registers once, usually from a `Register…Components()` function that
-/// the front end calls at start: `ComponentRegistry::Register<FoldPlateController>();`.
+/// Each component type registers once, from its own .cpp file (CREASE_REGISTER_COMPONENT).
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,8 +31,11 @@ class ComponentRegistry {
   static std::map<std::string, Factory, std::less<>>& Map();
 };
 
-/// Registers the engine's own components (cameras, colliders, renderers, interface controls).
-/// Each engine module adds its types here; safe to call more than once.
-void RegisterPlatformComponents();
+/// Registers a component type when the program starts. Put it in the type's .cpp file:
+///   CREASE_REGISTER_COMPONENT(FoldPlateController)
+/// Programs link the engine and game libraries whole (see src/CMakeLists.txt) so that no
+/// registration is dropped by the linker.
+#define CREASE_REGISTER_COMPONENT(Type) \
+  [[maybe_unused]] static const bool crease_registered_##Type = (::crease::ComponentRegistry::Register<Type>(), true);
 
 }  // namespace crease
