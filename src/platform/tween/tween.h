@@ -7,8 +7,27 @@
 /// object: killing by target stops every tween of that object, and a tween whose target is
 /// destroyed stops silently (no completion) instead of touching freed memory.
 ///
-/// Times are seconds of world time. A tween started during a frame first advances in the
-/// next frame, so a 0.5 s tween started in frame N completes in frame N + 30 at 60 fps.
+/// Times are seconds of world time.
+///
+/// Timing. A tween started during a frame (in any phase, including inside a tween callback
+/// while the service updates) first advances in the next frame's `Update`, by that frame's
+/// dt; so a 0.5 s tween started in frame N completes in the update of frame N + 30 at
+/// dt = 1/60. A tween counts as finished once its played time is within 1e-5 s of its
+/// length, so whole multiples of dt land exactly on the end. The start value is read when
+/// the tween starts playing: at its first advance, or once its delay has run out. The final
+/// update delivers the end value exactly (not start + (end - start) * 1).
+///
+/// Callbacks (getters, setters, OnUpdate, OnComplete, sequence callbacks) may start, kill
+/// or complete any tween, the running one included; a killed tween is never advanced or
+/// touched again. OnComplete runs after the tween has become inactive (its handle reads
+/// inactive inside the callback).
+///
+/// Memory. Tweens live in pooled, chunked storage; once the pools are warm, starting and
+/// finishing float tweens and node tweens (move, scale, rotate, shake, punch) allocates
+/// nothing. What can still allocate: a `std::function` whose capture does not fit its small
+/// buffer (two pointers with the standard library in use), path tweens and sequences (their
+/// point and item lists, until their slot has been used once). Captures of a finished or
+/// killed tween are released at the end of the next `Update`.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,22 +41,39 @@ namespace crease {
 class SceneNode;
 class TweenService;
 
+/// Eases map the time fraction t in [0, 1] to the eased fraction e. Every ease gives
+/// exactly 0 at t = 0; all but the flashes give exactly 1 at t = 1.
 enum class Ease {
-  Unset,  ///< the service's default (OutQuad)
-  Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuint, OutQuint, InOutQuint,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo,
-  InBack, OutBack, InOutBack,
-  OutBounce, InBounce,
-  OutElastic,
-  Flash,    ///< rises and falls back: 0 -> 1 -> 0 over the duration
-  InFlash,  ///< like Flash with the peak late
+  Unset,  ///< the service's default: OutQuad for value, node and path tweens; linear time
+          ///< for shakes, punches and sequences (their own curve is the motion)
+  Linear,      ///< t
+  InQuad,      ///< t^2
+  OutQuad,     ///< 1 - (1 - t)^2
+  InOutQuad,   ///< 2t^2 below 1/2, else 1 - (2 - 2t)^2 / 2
+  InCubic,     ///< t^3
+  OutCubic,    ///< 1 - (1 - t)^3
+  InOutCubic,  ///< 4t^3 below 1/2, else 1 - (2 - 2t)^3 / 2
+  InQuint,     ///< t^5
+  OutQuint,    ///< 1 - (1 - t)^5
+  InOutQuint,  ///< 16t^5 below 1/2, else 1 - (2 - 2t)^5 / 2
+  InSine,      ///< 1 - cos(t pi / 2)
+  OutSine,     ///< sin(t pi / 2)
+  InOutSine,   ///< (1 - cos(t pi)) / 2
+  InExpo,      ///< 2^(10t - 10) (0 at t = 0)
+  OutExpo,     ///< 1 - 2^(-10t) (1 at t = 1)
+  InBack,      ///< (s + 1) t^3 - s t^2 with overshoot s = 1.70158 (dips below 0 first)
+  OutBack,     ///< 1 + (s + 1)(t - 1)^3 + s (t - 1)^2 (overshoots 1, settles back)
+  InOutBack,   ///< both halves with s' = 1.525 s: below 1/2 (2t)^2 ((s'+1) 2t - s') / 2,
+               ///< else ((2t - 2)^2 ((s'+1)(2t - 2) + s') + 2) / 2
+  OutBounce,   ///< four parabolic bounces settling on 1 (n = 7.5625, d = 2.75)
+  InBounce,    ///< 1 - OutBounce(1 - t)
+  OutElastic,  ///< 2^(-10t) sin((10t - 0.75) 2pi/3) + 1: springs past 1 and settles
+  Flash,       ///< sin(pi t): rises to 1 at mid-time and falls back, 0 -> 1 -> 0; a tween
+               ///< with this ease ends at its start value
+  InFlash,     ///< sin(pi t^2): like Flash with the peak late (at t = 1/sqrt 2)
 };
 
-/// Eased fraction for t in [0, 1]. `Ease::Unset` is the service default (OutQuad).
+/// Eased fraction for t (clamped to [0, 1]). `Ease::Unset` evaluates as OutQuad.
 float Evaluate(Ease ease, float t);
 
 enum class LoopType { Restart, Yoyo, Incremental };
@@ -50,19 +86,29 @@ class TweenHandle {
 
   bool IsActive() const;
   /// Stops the tween; with `complete` the value jumps to its end and the completion runs.
+  /// Killing a sequence kills the tweens it holds.
   void Kill(bool complete = false);
-  /// Ends the tween now as if its time had run out (value at end, completion runs).
+  /// Ends the tween now as if its time had run out (value at end, completion runs). A tween
+  /// still waiting on its delay reads its start value first; an endless one ends at the end
+  /// of its current loop.
   void Complete();
 
   TweenHandle& SetEase(Ease ease);
+  /// Seconds to wait, counted from the tween's first advance, before it starts playing.
+  /// Ignored once the tween is playing.
   TweenHandle& SetDelay(float seconds);
-  /// `count` = -1 loops forever; a loop count of n plays the tween n times in all.
+  /// `count` = -1 loops forever; a loop count of n plays the tween n times in all (0 reads
+  /// as 1). Restart jumps back to the start value; Yoyo plays every second loop backwards
+  /// (through the same curve); Incremental starts each loop where the last one ended.
+  /// Shakes and punches always return to their start; on sequences Incremental is Restart.
   TweenHandle& SetLoops(int count, LoopType type = LoopType::Restart);
   /// The target object; killing it by target or destroying it stops the tween.
   TweenHandle& SetTarget(const Object* target);
   TweenHandle& OnUpdate(std::function<void()> fn);
   TweenHandle& OnComplete(std::function<void()> fn);
-  /// Makes the tween animate towards its start from its end value instead.
+  /// Makes the tween animate towards its start from its end value instead: when it starts
+  /// playing the value jumps to the end value and comes back to where it was. No effect on
+  /// shakes, punches, paths and sequences.
   TweenHandle& From();
 
   float Duration() const;
@@ -72,23 +118,33 @@ class TweenHandle {
 
  private:
   friend class TweenService;
+  friend class Sequence;
   TweenHandle(TweenService* service, uint64_t id) : _service(service), _id(id) {}
   TweenService* _service = nullptr;
   uint64_t _id = 0;
 };
 
 /// A sequence plays tweens and callbacks on one timeline. Tweens added to a sequence are
-/// driven by it, not on their own.
+/// driven by it, not on their own: each plays (delay, loops, ease, callbacks) at its place
+/// on the timeline and reads its start value when the timeline reaches it. Callbacks run
+/// when the playhead passes their time (going backwards too, in a Yoyo loop); items at the
+/// same time run in the order they were added. Configure a tween (delay, loops) before
+/// adding it, and add everything before the sequence first plays (the next frame): later
+/// additions are programmer errors and are ignored. An endless tween counts as one loop
+/// on the timeline. Loops, ease, delay and completion set on `Handle()` apply to the whole
+/// timeline; a Restart loop puts every tween that has played back to its start.
 class Sequence {
  public:
   Sequence() = default;
   /// Appends at the end of the timeline.
   Sequence& Append(TweenHandle tween);
-  /// Starts together with the last appended item.
+  /// Starts together with the tween added last (by Append, Join or Insert).
   Sequence& Join(TweenHandle tween);
   /// Places the tween at an absolute time of the timeline.
   Sequence& Insert(float atSeconds, TweenHandle tween);
+  /// Moves the end of the timeline on by `seconds`.
   Sequence& AppendInterval(float seconds);
+  /// Runs `fn` when the playhead reaches the current end of the timeline.
   Sequence& AppendCallback(std::function<void()> fn);
   Sequence& InsertCallback(float atSeconds, std::function<void()> fn);
   /// The sequence as a tween handle (kill, loops, completion, target).
@@ -104,8 +160,21 @@ class TweenService {
   TweenService();
   ~TweenService();
 
+  /// Random source for shakes: each call returns a number in [0, 1). The world hands in
+  /// its seeded generator; until then (or after an empty function) the service uses its
+  /// own generator seeded with a fixed value, so the motion is deterministic either way.
+  /// A shake draws one number when it starts and derives its swings from it.
+  void SetRandom(std::function<float()> source);
+  /// Frame counter of the clock that calls `Update` (the world's frame count). With it, a
+  /// tween started anywhere in frame N first advances in frame N + 1 even when it was
+  /// started after that frame's update (end-of-frame routines, destruction calls). Without
+  /// it, a tween first advances in the second `Update` after it was started outside an
+  /// update, or in the next one when started inside.
+  void SetFrameSource(std::function<uint64_t()> frameCount);
+
   // --- generic --------------------------------------------------------------------------
   /// Animates from `getter()` (read when the tween starts playing, after its delay) to `end`.
+  /// The getter and setter must be callable; they are called on the main thread only.
   TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
   TweenHandle To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
   TweenHandle To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
@@ -117,6 +186,8 @@ class TweenService {
   TweenHandle Delay(float duration);
 
   // --- nodes (the node is the target) --------------------------------------------------
+  // The tween holds a Ref to the node: once the node is destroyed it stops silently. A null
+  // node gives an inactive handle.
   TweenHandle Move(SceneNode* node, Vec3 worldEnd, float duration);
   TweenHandle LocalMove(SceneNode* node, Vec3 localEnd, float duration);
   TweenHandle Scale(SceneNode* node, Vec3 end, float duration);
@@ -126,32 +197,46 @@ class TweenService {
   /// rotation, so the end pose is exact and a kill leaves a clean pose.
   TweenHandle LocalRotateBy(SceneNode* node, Vec3 eulerAmount, float duration);
   /// Shakes the local position about where it started and ends there.
-  /// strength: units; vibrato: vibrations over the duration; randomness: degrees (0: a
-  /// straight back-and-forth); snapping: whole units; fadeOut: amplitude falls to zero.
+  /// strength: units per axis (an axis with 0 does not move); vibrato: vibrations (swings)
+  /// over the duration; randomness: degrees by which each swing's direction may turn away
+  /// from the straight back-and-forth (0: exactly +strength, -strength, ...); snapping:
+  /// positions rounded to whole units (the end is the exact start); fadeOut: the swings
+  /// shrink linearly towards zero. The ease, when set, applies to the time.
   TweenHandle ShakePosition(SceneNode* node, float duration, Vec3 strength, int vibrato = 10,
                             float randomness = 90, bool snapping = false, bool fadeOut = true);
   TweenHandle ShakeScale(SceneNode* node, float duration, Vec3 strength, int vibrato = 10,
                          float randomness = 90, bool fadeOut = true);
   /// Punches the value towards start + punch and springs back to the start.
-  /// vibrato: oscillations; elasticity 0..1: how far it swings past the start going back.
+  /// vibrato: oscillations over the duration (0: one swing out and back); elasticity 0..1:
+  /// how far it swings past the start going back (0: never past it). The first swing
+  /// reaches the full punch; the swings then die out linearly and end exactly at the start.
+  /// The ease, when set, applies to the time.
   TweenHandle PunchPosition(SceneNode* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
   TweenHandle PunchScale(SceneNode* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
   /// Moves along a Catmull-Rom path through the points (world space), starting from the
-  /// node's position; `resolution` samples per segment for constant speed.
+  /// node's position (read when the path starts playing); `resolution` samples per segment
+  /// (at least 1) measure the length so that the eased fraction maps to distance travelled:
+  /// linear ease gives constant speed. The node passes through every point and ends
+  /// exactly on the last.
   TweenHandle Path(SceneNode* node, std::vector<Vec3> points, float duration, int resolution = 10);
 
   // --- sequences ------------------------------------------------------------------------
   Sequence NewSequence();
 
   // --- control --------------------------------------------------------------------------
-  /// Kills every tween whose target is `target`; returns how many.
+  /// Kills every tween whose target is `target` (inside sequences too); returns how many.
   int Kill(const Object* target, bool complete = false);
+  /// Kills every tween; returns how many top-level tweens and sequences were killed (the
+  /// tweens inside a sequence go with it and are not counted).
   int KillAll(bool complete = false);
-  /// Number of tweens of this target that are playing or waiting on their delay.
+  /// Number of tweens of this target that are active: waiting to start, waiting on their
+  /// delay or playing (inside sequences too).
   int CountOf(const Object* target) const;
+  /// Number of active tweens, sequences and the tweens inside them included.
   int ActiveCount() const;
 
-  /// Advances every tween by dt seconds (the world calls this once per frame).
+  /// Advances every tween by dt seconds (the world calls this once per frame, in the tween
+  /// phase). Must not be called from inside a tween callback.
   void Update(float dt);
 
   struct Impl;
