@@ -31,6 +31,7 @@ namespace crease {
 
 class SceneNode;
 class Component;
+class Reflector;
 
 /// Shared state of one file load: pending references and errors.
 struct LoadContext {
@@ -49,7 +50,7 @@ namespace reflect_detail {
 template <class T, class = void>
 struct HasReflect : std::false_type {};
 template <class T>
-struct HasReflect<T, std::void_t<decltype(std::declval<T&>().Reflect(std::declval<class Reflector&>()))>>
+struct HasReflect<T, std::void_t<decltype(std::declval<T&>().Reflect(std::declval<Reflector&>()))>>
     : std::true_type {};
 template <class T>
 struct IsVector : std::false_type {};

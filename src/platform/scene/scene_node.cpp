@@ -38,10 +38,11 @@ void SceneNode::SetActive(bool active) {
 }
 
 void SceneNode::PropagateActivation(bool becameActive) {
-  // Visit the subtree top-down; nodes switched off themselves are not affected.
-  if (!_active) return;
+  // Visit the subtree top-down from the node whose state changed; below it, nodes that are
+  // switched off themselves are not affected.
   _world->NotifyActivation(this, becameActive);
-  for (size_t i = 0; i < _children.size(); ++i) _children[i]->PropagateActivation(becameActive);
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (_children[i]->_active) _children[i]->PropagateActivation(becameActive);
 }
 
 std::vector<SceneNode*> SceneNode::Children() const {
@@ -140,13 +141,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
     MarkDirty();
   }
   bool isActive = ActiveInHierarchy();
-  if (wasActive != isActive) {
-    // Same walk as SetActive, from this node down.
-    bool saved = _active;
-    _active = true;
-    PropagateActivation(isActive);
-    _active = saved;
-  }
+  if (wasActive != isActive) PropagateActivation(isActive);
 }
 
 SceneNode* SceneNode::CreateChild(std::string name) {
