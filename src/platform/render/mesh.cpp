@@ -23,6 +23,7 @@ void MeshFilter::Reflect(Reflector& r) {
   r("Points", Points);
   r("UvScale", UvScale);
   r("UvOffset", UvOffset);
+  r("Uvs", Uvs);
   if (r.IsReading()) _dirty = true;
 }
 
@@ -47,10 +48,12 @@ void MeshFilter::Build() {
   if (Shape == "polygon" && Points.size() >= 3) {
     // Fan triangulation: plates are convex pieces of the picture.
     uint32_t base = 0;
-    for (Vec2 p : Points) {
+    const bool explicitUvs = Uvs.size() == Points.size();
+    for (size_t i = 0; i < Points.size(); ++i) {
+      Vec2 p = Points[i];
       Vec3 v(p.x + Center.x, Center.y, p.y + Center.z);
       _mesh.positions.push_back(v);
-      _mesh.uvs.push_back(uv(v));
+      _mesh.uvs.push_back(explicitUvs ? Uvs[i] : uv(v));
     }
     for (uint32_t i = 1; i + 1 < Points.size(); ++i) _mesh.indices.insert(_mesh.indices.end(), {base, i, i + 1});
   } else if (Shape == "box") {

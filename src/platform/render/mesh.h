@@ -32,9 +32,12 @@ class MeshFilter : public Component {
   Vec3 Center{0};
   Vec3 Size{1, 0, 1};
   std::vector<Vec2> Points;
-  /// Picture coordinates: a local point (x, z) maps to uv = (x, z) * UvScale + UvOffset.
+  /// Picture coordinates: a local point (x, z) maps to uv = (x, z) * UvScale + UvOffset,
+  /// unless `Uvs` gives one uv per polygon point (generated levels map each plate into its
+  /// tile of the level's picture atlas this way).
   Vec2 UvScale{1, 1};
   Vec2 UvOffset{0, 0};
+  std::vector<Vec2> Uvs;
 
   /// The mesh, rebuilt after a field changed (call `MarkChanged`).
   const Mesh& GetMesh();

@@ -8,6 +8,7 @@ void SpriteRenderer::Reflect(Reflector& r) {
   r("Sprite", Sprite);
   r("Tint", Tint);
   r("Size", Size);
+  r("UvRect", UvRect);
   r("SortingOrder", SortingOrder);
 }
 

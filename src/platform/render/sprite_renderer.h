@@ -17,6 +17,8 @@ class SpriteRenderer : public Component {
   Color Tint{1, 1, 1, 1};
   /// Width (x) and depth (z) in local units.
   Vec2 Size{1, 1};
+  /// The part of the sprite shown: (u, v, width, height) in 0..1, bottom left origin.
+  Vec4 UvRect{0, 0, 1, 1};
   int SortingOrder = 0;
   void Reflect(Reflector& r) override;
 };
