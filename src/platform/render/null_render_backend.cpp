@@ -1,0 +1,12 @@
+#include "platform/render/null_render_backend.h"
+
+namespace crease {
+
+void NullRenderBackend::Submit(const DrawList& list) {
+  ++_frames;
+  _meshDraws = list.meshes.size();
+  _uiBatches = list.uiBatches.size();
+  _triangles = (list.meshIndices.size() + list.uiIndices.size()) / 3;
+}
+
+}  // namespace crease

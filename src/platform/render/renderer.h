@@ -1,0 +1,69 @@
+#pragma once
+/// The renderer: turns a world into a frame.
+///
+/// Each `Render` call draws, into a framebuffer of the given pixel size:
+///   1. the main camera's background colour (black when there is no main camera);
+///   2. through the main camera, every enabled `MeshRenderer` on an active node that also
+///      has a `MeshFilter`, far to near along the camera's forward axis, then by `SortingOrder`
+///      (higher later), then in creation order. Later draws win where surfaces are (nearly)
+///      coplanar, so plates stacked by tiny heights never flicker. A face shows its front
+///      material where its normal points towards the camera and its back material where it
+///      points away. The back samples the same picture coordinates as the front, as if
+///      printed through the paper. Every enabled `SpriteRenderer` joins them as a flat
+///      picture with the same picture on both sides;
+///   3. the user interface of every canvas on top (see ui_painter.h for what it draws).
+/// Textures come from the world's `Resources` service by the renderers' sprite paths; a
+/// missing picture logs once and draws the colour alone. The renderer holds the pictures
+/// drawn in the last frame, so `Resources::UnloadUnused` frees only what is out of sight.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/render_backend.h"
+
+namespace crease {
+
+class World;
+class Resources;
+class UiPainter;
+
+class Renderer {
+ public:
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer();
+
+  /// Builds the frame for a `width` by `height` pixel framebuffer and submits it.
+  void Render(World& world, int width, int height);
+  /// Builds the frame without submitting it.
+  void Build(World& world, int width, int height, DrawList& out);
+
+  RenderBackend& Backend() { return *_backend; }
+  /// The draw list of the last `Render` call.
+  const DrawList& LastFrame() const { return _frame; }
+
+  /// Painters of user-interface layers, called in the order added after the meshes. The UI
+  /// toolkit registers its canvas painter here; tests add their own.
+  using UiLayer = std::function<void(World&, UiPainter&)>;
+  void AddUiLayer(UiLayer layer);
+
+  /// The picture at a resource path through the world's `Resources`, or null (missing, or no
+  /// `Resources` service). Misses are remembered and logged once.
+  std::shared_ptr<const Texture> LoadTexture(World& world, const std::string& path);
+
+ private:
+  void BuildMeshes(World& world, DrawList& out);
+  int TextureIndex(DrawList& out, World& world, const std::string& path);
+
+  std::unique_ptr<RenderBackend> _backend;
+  DrawList _frame;
+  std::vector<UiLayer> _uiLayers;
+  std::set<std::string, std::less<>> _missing;
+  std::unordered_map<std::string, int> _frameTextureIndex;
+  // Pictures of the previous frame stay held until the next one is built.
+  std::vector<std::shared_ptr<const Texture>> _held;
+};
+
+}  // namespace crease
