@@ -1,0 +1,142 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/event_system.h"
+#include "platform/input/input.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
+#include "platform/ui/ui_enum.h"
+#include "platform/ui/ui_system.h"
+
+namespace crease {
+
+CREASE_REGISTER_COMPONENT(Canvas)
+
+namespace {
+constexpr std::pair<Canvas::ScaleMode, const char*> kScaleModes[] = {
+    {Canvas::ScaleMode::FitReference, "FitReference"},
+    {Canvas::ScaleMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+};
+}
+
+void Canvas::Reflect(Reflector& r) {
+  r("ReferenceSize", ReferenceSize);
+  ReflectEnumByName(r, "Scaling", Scaling, kScaleModes, "Canvas");
+  r("Match", Match);
+  r("SortOrder", SortOrder);
+}
+
+Vec2 Canvas::ScreenSize() const {
+  Input& in = GetWorld().GetInput();
+  return {static_cast<float>(std::max(in.ScreenWidth(), 1)), static_cast<float>(std::max(in.ScreenHeight(), 1))};
+}
+
+float Canvas::ScaleFactor() const {
+  Vec2 screen = ScreenSize();
+  if (!(ReferenceSize.x > 0) || !(ReferenceSize.y > 0)) return 1;
+  float sx = screen.x / ReferenceSize.x;
+  float sy = screen.y / ReferenceSize.y;
+  if (Scaling == ScaleMode::FitReference) return std::min(sx, sy);
+  float m = std::clamp(Match, 0.0f, 1.0f);
+  return std::exp2(Lerp(std::log2(sx), std::log2(sy), m));
+}
+
+Vec2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }
+
+bool Canvas::IsRootCanvas() const {
+  for (SceneNode* p = Node()->Parent(); p; p = p->Parent())
+    if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) return false;
+  return true;
+}
+
+bool Canvas::IsLive() const { return IsActiveAndEnabled() && IsRootCanvas(); }
+
+void Canvas::OnCreate() {
+  if (!RectTransform::Of(Node())) Node()->AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+  World& world = GetWorld();
+  UiSystem::Of(world).AddCanvas(this);
+  Ref<Canvas> self(this);
+  _layer = world.Events().AddLayer(
+      [self](Vec2 p) {
+        Canvas* c = self.Get();
+        return c && c->IsLive() && c->Raycast(p) != nullptr;
+      },
+      [self, &world](const PointerEvent& e) {
+        if (Canvas* c = self.Get()) UiSystem::Of(world).HandlePointer(c, e);
+      },
+      [self]() {
+        Canvas* c = self.Get();
+        return c ? c->SortOrder : 0;
+      });
+}
+
+void Canvas::OnDisable() {
+  World& world = GetWorld();
+  world.Events().RemoveLayer(_layer);
+  _layer = 0;
+  // No creation here: the world may be tearing down.
+  if (auto* ui = world.GetService<UiSystem>()) ui->RemoveCanvas(this);
+}
+
+void Canvas::Layout() {
+  if (!IsRootCanvas()) return;
+  SceneNode* node = Node();
+  // Place the canvas so that its world space is screen pixels.
+  float s = ScaleFactor();
+  Vec2 screen = ScreenSize();
+  Vec3 parentScale = node->Parent() ? node->Parent()->LossyScale() : Vec3(1);
+  auto safeDiv = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
+  Vec3 scale{safeDiv(s, parentScale.x), safeDiv(s, parentScale.y), safeDiv(1, parentScale.z)};
+  if (node->LocalScale() != scale) node->SetLocalScale(scale);
+  if (node->Rotation() != Quat(1, 0, 0, 0)) node->SetRotation(Quat(1, 0, 0, 0));
+  Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
+  if (glm::any(glm::greaterThan(glm::abs(node->Position() - centre), Vec3(1e-4f)))) node->SetPosition(centre);
+  if (auto* rt = RectTransform::Of(node)) {
+    rt->AnchorMin = rt->AnchorMax = rt->Pivot = Vec2(0.5f);
+    rt->SizeDelta = Size();
+  }
+  // Top down, inactive subtrees included, so a panel that is shown later is already in place.
+  for (size_t i = 0; i < node->ChildCount(); ++i) {
+    node->Child(i)->ForEachInSubtree([](SceneNode* n) {
+      if (auto* sa = n->GetComponent<SafeArea>(); sa && sa->Enabled()) sa->Apply();
+      if (auto* rt = RectTransform::Of(n)) rt->ApplyLayout();
+      if (auto* lg = n->GetComponent<LayoutGroup>(); lg && lg->Enabled() && n->ActiveInHierarchy()) lg->Arrange();
+    });
+  }
+}
+
+namespace {
+void CollectGraphics(SceneNode* n, std::vector<Graphic*>& out) {
+  if (!n->ActiveSelf()) return;
+  for (Graphic* g : n->GetComponents<Graphic>())
+    if (g->Enabled()) out.push_back(g);
+  for (size_t i = 0; i < n->ChildCount(); ++i) CollectGraphics(n->Child(i), out);
+}
+}  // namespace
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+  std::vector<Graphic*> out;
+  if (!IsActiveAndEnabled()) return out;
+  Layout();
+  CollectGraphics(Node(), out);
+  return out;
+}
+
+Graphic* Canvas::Raycast(Vec2 screenPoint) {
+  if (!IsLive()) return nullptr;
+  std::vector<Graphic*> all = GraphicsInDrawOrder();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->IsRaycastHit(screenPoint)) return *it;
+  return nullptr;
+}
+
+}  // namespace crease

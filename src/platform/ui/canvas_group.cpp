@@ -1,0 +1,35 @@
+#include "platform/ui/canvas_group.h"
+
+#include <algorithm>
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_node.h"
+
+namespace crease {
+
+CREASE_REGISTER_COMPONENT(CanvasGroup)
+
+void CanvasGroup::Reflect(Reflector& r) {
+  r("Alpha", Alpha);
+  r("Interactable", Interactable);
+  r("BlocksRaycasts", BlocksRaycasts);
+  r("IgnoreParentGroups", IgnoreParentGroups);
+}
+
+CanvasGroup::State CanvasGroup::Evaluate(const SceneNode* node) {
+  State s;
+  for (const SceneNode* n = node; n; n = n->Parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
+      if (!g->Enabled()) continue;
+      s.alpha *= std::clamp(g->Alpha, 0.0f, 1.0f);
+      s.interactable = s.interactable && g->Interactable;
+      s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts;
+      stop = stop || g->IgnoreParentGroups;
+    }
+    if (stop) break;
+  }
+  return s;
+}
+
+}  // namespace crease

@@ -1,0 +1,59 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_node.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+
+namespace crease {
+
+CREASE_REGISTER_COMPONENT(RectMask)
+
+void Graphic::ReflectGraphic(Reflector& r) {
+  r("Color", Color);
+  r("RaycastTarget", RaycastTarget);
+}
+
+crease::Color Graphic::EffectiveColor() const {
+  crease::Color c{Color.r * _tint.r, Color.g * _tint.g, Color.b * _tint.b, Color.a * _tint.a};
+  c.a *= CanvasGroup::Evaluate(Node()).alpha;
+  return c;
+}
+
+RectTransform* Graphic::Rect() const { return RectTransform::Of(Node()); }
+
+Canvas* Graphic::GetCanvas() const {
+  auto* rt = Rect();
+  return rt ? rt->GetCanvas() : nullptr;
+}
+
+bool Graphic::IsRaycastHit(Vec2 screenPoint) const {
+  if (!RaycastTarget || !IsActiveAndEnabled()) return false;
+  auto* rt = Rect();
+  if (!rt || !CanvasGroup::Evaluate(Node()).blocksRaycasts) return false;
+  if (!rt->ContainsScreenPoint(screenPoint)) return false;
+  for (SceneNode* n = Node(); n; n = n->Parent())
+    if (auto* m = n->GetComponent<RectMask>(); m && m->Enabled())
+      if (auto* mr = RectTransform::Of(n); mr && !mr->ScreenRect().Contains(screenPoint)) return false;
+  return true;
+}
+
+std::optional<UiRect> Graphic::ScreenClip() const {
+  std::optional<UiRect> clip;
+  for (SceneNode* n = Node(); n; n = n->Parent()) {
+    auto* m = n->GetComponent<RectMask>();
+    auto* mr = RectTransform::Of(n);
+    if (!m || !m->Enabled() || !mr) continue;
+    UiRect r = mr->ScreenRect();
+    if (!clip) clip = r;
+    else {
+      clip->min = glm::max(clip->min, r.min);
+      clip->max = glm::max(clip->min, glm::min(clip->max, r.max));
+    }
+  }
+  return clip;
+}
+
+}  // namespace crease

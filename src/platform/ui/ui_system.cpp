@@ -1,0 +1,157 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+
+namespace crease {
+
+namespace {
+Selectable* NearestControl(SceneNode* n) {
+  for (; n; n = n->Parent())
+    for (Selectable* s : n->GetComponents<Selectable>())
+      if (s->Enabled()) return s;
+  return nullptr;
+}
+
+Selectable* NearestDragHandler(SceneNode* n) {
+  for (; n; n = n->Parent())
+    for (Selectable* s : n->GetComponents<Selectable>())
+      if (s->Enabled() && s->HandlesDrag()) return s;
+  return nullptr;
+}
+}  // namespace
+
+UiSystem::UiSystem(World& world) : _world(world) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(World& world) {
+  if (auto* s = world.GetService<UiSystem>()) return *s;
+  auto owned = std::make_shared<UiSystem>(world);
+  world.SetService<UiSystem>(owned);
+  std::weak_ptr<UiSystem> weak = owned;
+  world.AddSystem([weak] {
+    if (auto s = weak.lock()) s->Frame();
+  });
+  return *owned;
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+  RemoveCanvas(canvas);
+  _canvases.emplace_back(canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+  std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<Canvas*> out;
+  for (auto& ref : _canvases)
+    if (Canvas* c = ref.Get(); c && c->IsLive()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
+  return out;
+}
+
+Graphic* UiSystem::Raycast(Vec2 screenPoint) const {
+  auto canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    if (Graphic* g = (*it)->Raycast(screenPoint)) return g;
+  return nullptr;
+}
+
+Selectable* UiSystem::ControlAt(Vec2 screenPoint) const {
+  Graphic* g = Raycast(screenPoint);
+  return g ? NearestControl(g->Node()) : nullptr;
+}
+
+void UiSystem::LayoutAll() {
+  for (Canvas* c : Canvases()) c->Layout();
+}
+
+void UiSystem::Frame() {
+  LayoutAll();
+  _world.Events().DispatchPointer(_world.GetInput());
+}
+
+InputField* UiSystem::Focused() const { return _focused.Get(); }
+
+void UiSystem::Focus(InputField* field) {
+  InputField* old = _focused.Get();
+  if (old == field) return;
+  _focused = Ref<InputField>(field);
+  if (old) old->EndEdit();
+}
+
+void UiSystem::HandlePointer(Canvas* canvas, const PointerEvent& e) {
+  using Kind = PointerEvent::Kind;
+  switch (e.kind) {
+    case Kind::Down: {
+      if (Selectable* s = _pressed.Get()) s->OnPointerCancel();
+      if (Selectable* d = _dragging.Get()) d->OnEndDrag(e.point);
+      _pressed.Reset();
+      _dragging.Reset();
+      _dragHandler.Reset();
+      Graphic* hit = canvas->Raycast(e.point);
+      SceneNode* node = hit ? hit->Node() : nullptr;
+      Selectable* control = NearestControl(node);
+      if (!dynamic_cast<InputField*>(control)) Focus(nullptr);
+      // A control that is not interactable swallows the press and does nothing.
+      if (control && control->IsInteractable()) {
+        _pressed = Ref<Selectable>(control);
+        control->OnPointerDown(e.point);
+      }
+      Selectable* drag = NearestDragHandler(node);
+      if (drag && drag->IsInteractable()) {
+        _dragHandler = Ref<Selectable>(drag);
+        if (drag->DragsOnPress()) {
+          if (Selectable* s = _pressed.Get(); s && s != drag) s->OnPointerCancel();
+          _pressed.Reset();
+          _dragging = Ref<Selectable>(drag);
+          drag->OnBeginDrag(e.pressPoint, e.point);
+        }
+      }
+      break;
+    }
+    case Kind::Move: {
+      if (Selectable* d = _dragging.Get()) {
+        d->OnDrag(e.point);
+        break;
+      }
+      if (Selectable* d = _dragHandler.Get()) {
+        float scale = std::max(canvas->ScaleFactor(), 1e-6f);
+        if (glm::length(e.point - e.pressPoint) / scale >= DragThreshold && d->IsInteractable()) {
+          if (Selectable* s = _pressed.Get()) s->OnPointerCancel();
+          _pressed.Reset();
+          _dragging = Ref<Selectable>(d);
+          d->OnBeginDrag(e.pressPoint, e.point);
+          d->OnDrag(e.point);
+          break;
+        }
+      }
+      if (Selectable* s = _pressed.Get()) s->OnPointerMove(e.point, ControlAt(e.point) == s);
+      break;
+    }
+    case Kind::Up: {
+      if (Selectable* d = _dragging.Get()) {
+        _dragging.Reset();
+        _dragHandler.Reset();
+        d->OnEndDrag(e.point);
+        break;
+      }
+      _dragHandler.Reset();
+      Selectable* s = _pressed.Get();
+      _pressed.Reset();
+      if (s) s->OnPointerUp(e.point, ControlAt(e.point) == s && s->IsInteractable());
+      break;
+    }
+  }
+}
+
+}  // namespace crease
