@@ -158,9 +158,9 @@ GlRenderBackend::GlRenderBackend() {
   glBindVertexArray(_uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIbo);
-  Attrib(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
-  Attrib(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
-  Attrib(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+  Attrib(0, 2, sizeof(UiDrawVertex), offsetof(UiDrawVertex, position));
+  Attrib(1, 2, sizeof(UiDrawVertex), offsetof(UiDrawVertex, uv));
+  Attrib(2, 4, sizeof(UiDrawVertex), offsetof(UiDrawVertex, color));
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -310,7 +310,7 @@ void GlRenderBackend::DrawUi(const DrawList& list) {
   glUseProgram(_uiProgram);
   glBindVertexArray(_uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiDrawVertex)),
                list.uiVertices.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiIndices.size() * sizeof(uint32_t)),

@@ -41,7 +41,7 @@ struct MeshDraw {
   bool showsFront = true;
 };
 
-struct UiVertex {
+struct UiDrawVertex {
   Vec2 position;  ///< pixels, origin at the bottom left of the framebuffer
   Vec2 uv;
   Vec4 color;     ///< multiplies the texture, straight (not premultiplied) alpha
@@ -74,7 +74,7 @@ struct DrawList {
   std::vector<uint32_t> meshIndices;
   std::vector<MeshDraw> meshes;  ///< in draw order: far to near, then sorting order
 
-  std::vector<UiVertex> uiVertices;
+  std::vector<UiDrawVertex> uiVertices;
   std::vector<uint32_t> uiIndices;
   std::vector<UiBatch> uiBatches;  ///< in draw order
 

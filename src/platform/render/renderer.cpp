@@ -55,10 +55,9 @@ void Renderer::Build(World& world, int width, int height, DrawList& out) {
   out.clearColor = Color{0, 0, 0, 1};
   _frameTextureIndex.clear();
   BuildMeshes(world, out);
-  if (!_uiLayers.empty()) {
-    UiPainter painter(out);
-    for (auto& layer : _uiLayers) layer(world, painter);
-  }
+  UiPainter painter(out);
+  _canvases.Paint(world, painter);
+  for (auto& layer : _uiLayers) layer(world, painter);
 }
 
 void Renderer::BuildMeshes(World& world, DrawList& out) {

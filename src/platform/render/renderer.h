@@ -11,7 +11,8 @@
 ///      points away. The back samples the same picture coordinates as the front, as if
 ///      printed through the paper. Every enabled `SpriteRenderer` joins them as a flat
 ///      picture with the same picture on both sides;
-///   3. the user interface of every canvas on top (see ui_painter.h for what it draws).
+///   3. the user interface of every canvas on top (canvas_painter.h), then any extra
+///      interface layers added with `AddUiLayer`.
 /// Textures come from the world's `Resources` service by the renderers' sprite paths; a
 /// missing picture logs once and draws the colour alone. The renderer holds the pictures
 /// drawn in the last frame, so `Resources::UnloadUnused` frees only what is out of sight.
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/canvas_painter.h"
 #include "platform/render/render_backend.h"
 
 namespace crease {
@@ -43,9 +45,9 @@ class Renderer {
   RenderBackend& Backend() { return *_backend; }
   /// The draw list of the last `Render` call.
   const DrawList& LastFrame() const { return _frame; }
+  GlyphAtlas& Glyphs() { return _canvases.Atlas(); }
 
-  /// Painters of user-interface layers, called in the order added after the meshes. The UI
-  /// toolkit registers its canvas painter here; tests add their own.
+  /// Extra interface layers drawn after the canvases, in the order added (overlays, tests).
   using UiLayer = std::function<void(World&, UiPainter&)>;
   void AddUiLayer(UiLayer layer);
 
@@ -60,6 +62,7 @@ class Renderer {
   std::unique_ptr<RenderBackend> _backend;
   DrawList _frame;
   std::vector<UiLayer> _uiLayers;
+  CanvasPainter _canvases;
   std::set<std::string, std::less<>> _missing;
   std::unordered_map<std::string, int> _frameTextureIndex;
   // Pictures of the previous frame stay held until the next one is built.

@@ -5,12 +5,8 @@
 /// pixels (origin bottom left); the transform lets a canvas scale, move and turn its elements.
 /// Consecutive quads with the same texture and clip rectangle share one batch, so a canvas of
 /// pictures from one atlas, or a paragraph of text, costs one draw call.
-///
-/// Pictures: `Simple` stretches the texture over the rectangle; `Sliced` keeps the texture's
-/// nine-slice borders (Texture::border, pixels) at `borderScale` pixels per texture pixel and
-/// stretches the middle; `Filled` shows a part of the picture growing with `amount` in
-/// [0, 1] horizontally, vertically or as a radial sweep, clipped without stretching. Text
-/// comes laid out by the UI toolkit and is drawn from the glyph atlas.
+/// Interface images and text come shaped by the UI toolkit (image meshes, text layouts); the
+/// painter places them on screen, text through the glyph atlas.
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -24,19 +20,6 @@ namespace crease {
 class Font;
 class GlyphAtlas;
 struct TextLayout;
-
-enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-
-struct FillSettings {
-  FillMethod method = FillMethod::Radial360;
-  /// Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
-  /// Radial90: the corner 0 bottom left, 1 top left, 2 top right, 3 bottom right.
-  /// Radial180: the edge 0 bottom, 1 left, 2 top, 3 right. Radial360: 0 bottom, 1 right,
-  /// 2 top, 3 left.
-  int origin = 0;
-  float amount = 1;  ///< 0..1
-  bool clockwise = true;
-};
 
 class UiPainter {
  public:
@@ -54,13 +37,10 @@ class UiPainter {
   /// Four arbitrary corners (bottom left, bottom right, top right, top left).
   void QuadCorners(const Vec2 corners[4], const Vec2 uvs[4], const std::shared_ptr<const Texture>& texture,
                    Color color);
-  /// The picture scaled to fit inside the rectangle without distortion, centred.
-  static UiRect FitAspect(const UiRect& rect, float aspect);
-
-  void Sliced(const UiRect& rect, const std::shared_ptr<const Texture>& texture, Color color, float borderScale = 1,
-              bool fillCenter = true);
-  void Filled(const UiRect& rect, const std::shared_ptr<const Texture>& texture, Color color,
-              const FillSettings& fill);
+  /// Triangles in local units (three vertices each) with their texture coordinates, as
+  /// interface images build them.
+  void Mesh(const Vec2* positions, const Vec2* uvs, size_t vertexCount, const std::shared_ptr<const Texture>& texture,
+            Color color);
 
   /// Draws laid-out text (`Text::Layout()`, local units, `fontSize` local units per em).
   /// `pixelsPerUnit` is how many framebuffer pixels one local unit covers: glyphs are
