@@ -1,0 +1,191 @@
+#include "common/app.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/data_manager.h"
+#include "platform/core/json.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/ports/clock.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/world.h"
+#include "platform/store/file_preference_store.h"
+#include "platform/store/preference_store.h"
+
+namespace crease {
+
+const char* ToString(AdsProfile profile) {
+  switch (profile) {
+    case AdsProfile::Fill: return "fill";
+    case AdsProfile::NoFill: return "nofill";
+    case AdsProfile::Off: return "off";
+  }
+  return "fill";
+}
+
+std::optional<AdsProfile> ParseAdsProfile(const std::string& text) {
+  if (text == "fill") return AdsProfile::Fill;
+  if (text == "nofill") return AdsProfile::NoFill;
+  if (text == "off") return AdsProfile::Off;
+  return std::nullopt;
+}
+
+bool ReadRemoteConfigDocument(const std::string& path, std::map<std::string, std::string>& out,
+                              std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the remote-configuration file '" + path + "'";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json doc = Json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    error = "the remote-configuration file '" + path + "' is not valid JSON";
+    return false;
+  }
+  if (!doc.is_object()) {
+    error = "the remote-configuration file '" + path + "' must hold a JSON object of key -> text";
+    return false;
+  }
+  std::map<std::string, std::string> values;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (!it.value().is_string()) {
+      error = "the remote-configuration file '" + path + "': the value of key '" + it.key() +
+              "' must be a text (JSON values are written as text, e.g. \"[1,2]\")";
+      return false;
+    }
+    values[it.key()] = it.value().get<std::string>();
+  }
+  out = std::move(values);
+  return true;
+}
+
+App::App(const Options& options) : _options(options) {}
+
+std::unique_ptr<App> App::Create(const Options& options, std::string& error) {
+  std::unique_ptr<App> app(new App(options));
+  if (!app->InstallServices(error)) return nullptr;
+  return app;
+}
+
+// The one place where a run's services and ports are made. Game parts that need a port
+// (remote configuration, services client, analytics, push messages, ad network, image
+// fetcher, operating system) add it here: the simulated backend for headless runs and tests,
+// chosen from `_options`, and the real one where a front end provides it.
+bool App::InstallServices(std::string& error) {
+  const std::string contentDir = _options.ContentDir.empty() ? Resources::DefaultContentRoot() : _options.ContentDir;
+  std::error_code ec;
+  // A folder asked for must exist; the build's own folder may still be empty in a fresh
+  // checkout, where every load then fails with its own clear line.
+  if (!_options.ContentDir.empty() && !std::filesystem::is_directory(contentDir, ec)) {
+    error = "the content folder '" + contentDir + "' does not exist";
+    return false;
+  }
+  if (!_options.RemoteConfigFile.empty()) {
+    if (!ReadRemoteConfigDocument(_options.RemoteConfigFile, _remoteConfig, error)) return false;
+    _hasRemoteConfig = true;
+  }
+  if (_options.ScreenWidth <= 0 || _options.ScreenHeight <= 0) {
+    error = "the screen size must be positive";
+    return false;
+  }
+
+  if (_options.StorePath.empty()) {
+    _store = std::make_shared<MemoryPreferenceStore>();
+  } else {
+    _store = std::make_shared<FilePreferenceStore>(_options.StorePath);
+  }
+
+  _world = std::make_unique<World>();
+  World& world = *_world;
+  world.Rand().Seed(_options.Seed);
+  world.GetInput().SetScreenSize(_options.ScreenWidth, _options.ScreenHeight);
+
+  if (_options.Now) {
+    // The wall clock starts at the given moment and moves with world time only, so that the
+    // same options give the same run.
+    auto clock = std::make_shared<ManualClock>(*_options.Now);
+    World* w = _world.get();
+    clock->Follow([w]() { return w->Time(); });
+    world.SetService<Clock>(clock);
+  }
+
+  auto resources = std::make_shared<Resources>(contentDir);
+  _resources = resources.get();
+  world.SetService<Resources>(resources);
+  auto loader = std::make_shared<SceneLoader>(world, *resources);
+  _sceneLoader = loader.get();
+  world.SetService<SceneLoader>(loader);
+  world.SetService<PreferenceStore>(_store);
+
+  // The records live in this run's store; a fresh instance is built on first use.
+  DataManager::ResetInstance();
+  DataManager::SetStore(_store.get());
+  DataManager::SetTableLoader([resources](const std::string& path) { return resources->LoadJson(path); });
+
+  // Ports of later game parts are added here (see the comment above).
+  return true;
+}
+
+App::~App() {
+  // Components first (they may still use services while they are destroyed), then the
+  // records, then the store the records were kept in.
+  _world.reset();
+  DataManager::ResetInstance();
+  DataManager::SetStore(nullptr);
+  DataManager::SetTableLoader(nullptr);
+  _store.reset();
+}
+
+void App::Tick(float dt) { _world->Tick(dt); }
+
+namespace {
+
+// Loads a scene and, when that fails, answers the loader's own error line as the reason.
+AppResult LoadWithReason(SceneLoader& loader, const std::string& scene) {
+  ScopedLogCapture capture;
+  if (loader.LoadScene(scene)) return AppResult::Success();
+  std::string reason = "the scene '" + scene + "' could not be loaded";
+  for (const auto& line : capture.Sink().Lines())
+    if (line.level == LogLevel::Error) reason = line.text;
+  return AppResult::Failure(reason);
+}
+
+}  // namespace
+
+AppResult App::Boot() {
+  if (!_sceneLoader->SceneExists(_options.BootScene))
+    return AppResult::Failure("the game's boot scene is not available yet (no scene '" + _options.BootScene +
+                              "' in the content folder)");
+  return LoadWithReason(*_sceneLoader, _options.BootScene);
+}
+
+AppResult App::Open(const std::string& scene) {
+  if (!Resources::IsValidPath(scene)) return AppResult::Failure("'" + scene + "' is not a valid scene name");
+  if (!_sceneLoader->SceneExists(scene)) return AppResult::Failure("no scene '" + scene + "' in the content folder");
+  return LoadWithReason(*_sceneLoader, scene);
+}
+
+void App::Pause() {
+  if (_paused) return;
+  _paused = true;
+  _world->ApplicationPause(true);
+}
+
+void App::Resume() {
+  if (!_paused) return;
+  _paused = false;
+  _world->ApplicationPause(false);
+}
+
+void App::Quit() {
+  if (_quit) return;
+  _quit = true;
+  _world->ApplicationQuit();
+}
+
+}  // namespace crease

@@ -1,0 +1,124 @@
+#pragma once
+// The application shell every front end shares: one world, the content folder, the scene
+// loader and the ports the game talks to, with a single tick.
+//
+// Front ends differ only in what drives `Tick`: the desktop loops it with real time, the
+// browser calls it from its frame callback, the headless driver calls it with a fixed step.
+// Everything the game needs from the outside is created in one place, `App::InstallServices`
+// (app.cpp): add a new port there, choosing the real or the simulated backend from `Options`.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/date_time.h"
+
+namespace crease {
+
+class World;
+class Resources;
+class SceneLoader;
+class PreferenceStore;
+class ManualClock;
+
+/// How the simulated ad network behaves (real front ends use the real network and ignore it).
+enum class AdsProfile {
+  Fill,    ///< every load succeeds after 0.5 s
+  NoFill,  ///< every load fails after 0.5 s
+  Off,     ///< the network never initialises
+};
+
+const char* ToString(AdsProfile profile);
+/// "fill", "nofill" or "off".
+std::optional<AdsProfile> ParseAdsProfile(const std::string& text);
+
+/// Result of an operation a player or a front end asked for: ok, or the reason it failed.
+struct AppResult {
+  bool Ok = true;
+  std::string Error;
+  static AppResult Success() { return {}; }
+  static AppResult Failure(std::string error) { return {false, std::move(error)}; }
+};
+
+class App {
+ public:
+  /// Everything a front end decides about a run. Defaults are those of a fresh headless run.
+  struct Options {
+    /// Content folder; empty: the content shipped with the build (or $CREASE_CONTENT).
+    std::string ContentDir;
+    /// Preference store file; empty: a fresh store in memory.
+    std::string StorePath;
+    /// Remote-configuration document the simulated server serves (JSON object of key -> text);
+    /// empty: no document, every fetch fails.
+    std::string RemoteConfigFile;
+    /// Local date-time at start. Set: the wall clock starts here and moves only with world
+    /// time (reproducible runs). Unset: the system clock.
+    std::optional<DateTime> Now;
+    /// Seed of the world's random source.
+    uint64_t Seed = 1;
+    AdsProfile Ads = AdsProfile::Fill;
+    /// Network reachability answers false.
+    bool Offline = false;
+    /// Device screen in pixels.
+    int ScreenWidth = 1080;
+    int ScreenHeight = 1920;
+    /// The first scene of the game (it opens "Loading", which opens "Game").
+    std::string BootScene = "Boot";
+  };
+
+  /// Builds the world and its services. Null, with `error` set, when an option cannot be
+  /// honoured (unreadable remote-configuration file, missing content folder, ...).
+  static std::unique_ptr<App> Create(const Options& options, std::string& error);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// The one tick of every front end: runs one frame of `dt` seconds.
+  void Tick(float dt);
+
+  /// Starts the whole game from the boot scene. Fails (and changes nothing) while the content
+  /// has no boot scene, or when it cannot be loaded.
+  AppResult Boot();
+  /// Loads one scene by name on its own, replacing the loaded scenes.
+  AppResult Open(const std::string& scene);
+
+  /// Application lifecycle, forwarded to every component.
+  void Pause();
+  void Resume();
+  void Quit();
+  bool IsPaused() const { return _paused; }
+  bool HasQuit() const { return _quit; }
+
+  World& GetWorld() { return *_world; }
+  Resources& GetResources() { return *_resources; }
+  SceneLoader& GetSceneLoader() { return *_sceneLoader; }
+  PreferenceStore& Store() { return *_store; }
+  const Options& GetOptions() const { return _options; }
+  /// The document of `--remote-config`, key -> text (empty without one).
+  const std::map<std::string, std::string>& RemoteConfigDocument() const { return _remoteConfig; }
+  bool HasRemoteConfigDocument() const { return _hasRemoteConfig; }
+
+ private:
+  explicit App(const Options& options);
+  bool InstallServices(std::string& error);
+
+  Options _options;
+  std::map<std::string, std::string> _remoteConfig;
+  bool _hasRemoteConfig = false;
+  bool _paused = false;
+  bool _quit = false;
+  // The store outlives the world: the data manager holds it by address until the app goes.
+  std::shared_ptr<PreferenceStore> _store;
+  std::unique_ptr<World> _world;
+  // Owned by the world's service table; kept here for quick access.
+  Resources* _resources = nullptr;
+  SceneLoader* _sceneLoader = nullptr;
+};
+
+/// Reads a remote-configuration document: a JSON object whose values are all texts.
+/// False with `error` naming the file and the faulty key.
+bool ReadRemoteConfigDocument(const std::string& path, std::map<std::string, std::string>& out,
+                              std::string& error);
+
+}  // namespace crease

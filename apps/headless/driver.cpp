@@ -1,0 +1,449 @@
+#include "headless/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+#include "headless/driver_hooks.h"
+#include "platform/input/input.h"
+#include "platform/input/physics.h"
+#include "platform/log/log.h"
+#include "platform/ports/clock.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
+#include "platform/store/preference_store.h"
+
+namespace crease {
+
+DriverHooks& DriverHooks::Global() {
+  static DriverHooks hooks;
+  return hooks;
+}
+
+Json DriverNumber(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  if (value == 0.0f) return 0.0;  // never -0
+  // The float's shortest round-trip text, read back as a double, prints as that same text.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  *res.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+namespace {
+
+// A command that cannot be carried out as asked: answered ok:false with the message.
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+Json Vec3Json(Vec3 v) { return Json::array({DriverNumber(v.x), DriverNumber(v.y), DriverNumber(v.z)}); }
+
+const Json& Field(const Json& c, const char* name) {
+  auto it = c.find(name);
+  if (it == c.end()) throw CommandError(std::string("missing field '") + name + "'");
+  return *it;
+}
+
+bool Has(const Json& c, const char* name) { return c.find(name) != c.end(); }
+
+std::string TextField(const Json& c, const char* name) {
+  const Json& v = Field(c, name);
+  if (!v.is_string()) throw CommandError(std::string("field '") + name + "' must be a text");
+  return v.get<std::string>();
+}
+
+bool BoolField(const Json& c, const char* name) {
+  const Json& v = Field(c, name);
+  if (!v.is_boolean()) throw CommandError(std::string("field '") + name + "' must be true or false");
+  return v.get<bool>();
+}
+
+double NumberField(const Json& c, const char* name) {
+  const Json& v = Field(c, name);
+  if (!v.is_number()) throw CommandError(std::string("field '") + name + "' must be a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d)) throw CommandError(std::string("field '") + name + "' must be a finite number");
+  return d;
+}
+
+double SecondsField(const Json& c, const char* name) {
+  double s = NumberField(c, name);
+  if (s < 0) throw CommandError(std::string("field '") + name + "' must not be negative");
+  return s;
+}
+
+Json Ok() { return Json{{"ok", true}}; }
+
+Json Fail(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
+
+Json FromHook(const HookAnswer& a) {
+  if (!a.Ok) return Fail(a.Error);
+  Json out = Ok();
+  if (a.Fields.is_object())
+    for (auto it = a.Fields.begin(); it != a.Fields.end(); ++it) out[it.key()] = it.value();
+  return out;
+}
+
+Json TreeOf(const SceneNode& node) {
+  Json children = Json::array();
+  for (size_t i = 0; i < node.ChildCount(); ++i) children.push_back(TreeOf(*node.Child(i)));
+  return Json{{"name", node.Name()}, {"active", node.ActiveSelf()}, {"children", std::move(children)}};
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(App& app, float dt, std::shared_ptr<CaptureLogSink> log)
+    : _app(app), _dt(dt), _log(std::move(log)) {}
+
+std::optional<std::string> HeadlessDriver::HandleLine(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || line[start] == '#') return std::nullopt;
+  Json command = Json::parse(line.begin(), line.end(), nullptr, false);
+  Json answer;
+  if (command.is_discarded())
+    answer = Fail("the line is not valid JSON");
+  else
+    answer = Execute(command);
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json HeadlessDriver::Execute(const Json& command) {
+  try {
+    if (!command.is_object()) throw CommandError("a command must be a JSON object");
+    return Dispatch(TextField(command, "op"), command);
+  } catch (const CommandError& e) {
+    return Fail(e.what());
+  }
+}
+
+Json HeadlessDriver::Dispatch(const std::string& op, const Json& c) {
+  if (op == "boot") return Boot();
+  if (op == "open") return Open(c);
+  if (op == "frames") return Frames(c);
+  if (op == "wait") return Wait(c);
+  if (op == "until") return Until(c);
+  if (op == "tap") return Tap(c);
+  if (op == "click") return Click(c);
+  if (op == "toggle") return Toggle(c);
+  if (op == "type") return Type(c);
+  if (op == "node") return Node(c);
+  if (op == "tree") return Tree(c);
+  if (op == "puzzle") return Puzzle();
+  if (op == "get") return Get(c);
+  if (op == "prefs") return Prefs();
+  if (op == "log") return LogLines();
+  if (op == "events") return Events();
+  if (op == "sounds") return Sounds();
+  if (op == "ad") return Ad(c);
+  if (op == "pause" || op == "resume" || op == "quit") return Lifecycle(op);
+  if (op == "time") return Time();
+  throw CommandError("unknown op '" + op + "'");
+}
+
+void HeadlessDriver::RunFrames(long long n) {
+  for (long long i = 0; i < n; ++i) _app.Tick(_dt);
+}
+
+long long HeadlessDriver::FramesFor(double seconds) const {
+  // A hair of tolerance so that 0.5 s at 1/60 s is 30 frames, not 31 from rounding of dt.
+  double q = seconds / static_cast<double>(_dt);
+  return q <= 0 ? 0 : static_cast<long long>(std::ceil(q - 1e-6));
+}
+
+SceneNode* FindNode(World& world, const std::string& path) {
+  if (path.empty()) throw CommandError("field 'path' must not be empty");
+  SceneNode* node = world.Find(path);
+  if (!node) throw CommandError("no node '" + path + "'");
+  return node;
+}
+
+Json HeadlessDriver::Boot() {
+  AppResult r = _app.Boot();
+  return r.Ok ? Ok() : Fail(r.Error);
+}
+
+Json HeadlessDriver::Open(const Json& c) {
+  AppResult r = _app.Open(TextField(c, "scene"));
+  return r.Ok ? Ok() : Fail(r.Error);
+}
+
+Json HeadlessDriver::Frames(const Json& c) {
+  const Json& v = Field(c, "n");
+  if (!v.is_number_integer()) throw CommandError("field 'n' must be a whole number");
+  long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(
+                                                                          std::numeric_limits<long long>::max())
+                    ? -1
+                    : v.get<long long>();
+  if (n < 0) throw CommandError("field 'n' must not be negative");
+  RunFrames(n);
+  return Ok();
+}
+
+Json HeadlessDriver::Wait(const Json& c) {
+  RunFrames(FramesFor(SecondsField(c, "seconds")));
+  return Ok();
+}
+
+Json HeadlessDriver::Until(const Json& c) {
+  const std::string path = TextField(c, "path");
+  if (path.empty()) throw CommandError("field 'path' must not be empty");
+  const bool active = BoolField(c, "active");
+  const double timeout = SecondsField(c, "timeout");
+  const long long limit = FramesFor(timeout);
+  World& world = _app.GetWorld();
+  for (long long frame = 0;; ++frame) {
+    SceneNode* node = world.Find(path);
+    if (node && node->ActiveInHierarchy() == active) return Ok();
+    if (frame >= limit) {
+      std::string state = !node ? "does not exist" : (active ? "is still inactive" : "is still active");
+      char secs[32];
+      auto res = std::to_chars(secs, secs + sizeof secs, timeout);
+      return Fail("timed out after " + std::string(secs, res.ptr) + " s: node '" + path + "' " + state);
+    }
+    _app.Tick(_dt);
+  }
+}
+
+Json HeadlessDriver::Tap(const Json& c) {
+  World& world = _app.GetWorld();
+  Vec2 point{0};
+  if (Has(c, "path")) {
+    SceneNode* node = FindNode(world, TextField(c, "path"));
+    std::optional<Vec3> worldPoint;
+    // The first collider of the subtree, depth first, enabled or not: taps aim where the
+    // player would put a finger even while the game has switched the target off.
+    if (Collider* collider = node->GetComponentInChildren<Collider>(true)) worldPoint = collider->WorldCenter();
+    std::optional<Vec2> interface;
+    if (!worldPoint && DriverHooks::Global().InterfaceCenter)
+      interface = DriverHooks::Global().InterfaceCenter(_app, *node);
+    if (interface) {
+      point = *interface;
+    } else {
+      if (!worldPoint) worldPoint = node->Position();
+      Camera* camera = Camera::Main(world);
+      if (!camera) throw CommandError("no main camera to project node '" + TextField(c, "path") + "' through");
+      Vec3 screen = camera->WorldToScreenPoint(*worldPoint);
+      if (!(screen.z > 0)) throw CommandError("node '" + TextField(c, "path") + "' is behind the main camera");
+      point = Vec2(screen.x, screen.y);
+    }
+  } else if (Has(c, "x") || Has(c, "y")) {
+    point = Vec2(static_cast<float>(NumberField(c, "x")), static_cast<float>(NumberField(c, "y")));
+  } else {
+    throw CommandError("missing field 'path' (or 'x' and 'y')");
+  }
+  // Down in one frame, up in the next: a press that lasts exactly one frame, and a second
+  // tap never shares a frame with the release of the first.
+  Input& input = world.GetInput();
+  input.QueuePointerDown(point);
+  _app.Tick(_dt);
+  input.QueuePointerUp(point);
+  _app.Tick(_dt);
+  Json out = Ok();
+  out["x"] = DriverNumber(point.x);
+  out["y"] = DriverNumber(point.y);
+  return out;
+}
+
+Json HeadlessDriver::Click(const Json& c) {
+  SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
+  auto& hook = DriverHooks::Global().Click;
+  if (!hook) return Fail("node '" + node->Path() + "' has no button: the user-interface toolkit is not available yet");
+  return FromHook(hook(_app, *node));
+}
+
+Json HeadlessDriver::Toggle(const Json& c) {
+  SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
+  bool on = BoolField(c, "on");
+  auto& hook = DriverHooks::Global().Toggle;
+  if (!hook) return Fail("node '" + node->Path() + "' has no toggle: the user-interface toolkit is not available yet");
+  return FromHook(hook(_app, *node, on));
+}
+
+Json HeadlessDriver::Type(const Json& c) {
+  SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
+  std::string text = TextField(c, "text");
+  auto& hook = DriverHooks::Global().Type;
+  if (!hook)
+    return Fail("node '" + node->Path() + "' has no input field: the user-interface toolkit is not available yet");
+  return FromHook(hook(_app, *node, text));
+}
+
+Json HeadlessDriver::Node(const Json& c) {
+  SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
+  Json out = Ok();
+  out["name"] = node->Name();
+  out["active"] = node->ActiveSelf();
+  out["activeInHierarchy"] = node->ActiveInHierarchy();
+  out["localPosition"] = Vec3Json(node->LocalPosition());
+  out["localEuler"] = Vec3Json(node->LocalEuler());
+  out["localScale"] = Vec3Json(node->LocalScale());
+  out["worldPosition"] = Vec3Json(node->Position());
+  Json components = Json::array();
+  for (size_t i = 0; i < node->ComponentCount(); ++i) {
+    Component* comp = node->ComponentAt(i);
+    if (comp && !comp->IsDestroying()) components.push_back(comp->TypeName());
+  }
+  out["components"] = std::move(components);
+  if (auto& hook = DriverHooks::Global().NodeText)
+    if (auto text = hook(*node)) out["text"] = *text;
+  return out;
+}
+
+Json HeadlessDriver::Tree(const Json& c) {
+  World& world = _app.GetWorld();
+  Json out = Ok();
+  if (Has(c, "path")) {
+    out["tree"] = TreeOf(*FindNode(world, TextField(c, "path")));
+    return out;
+  }
+  // The whole world: a nameless top whose children are every root, loaded scenes in load
+  // order, then the nodes kept across loads.
+  Json children = Json::array();
+  for (SceneNode* root : world.AllRoots()) children.push_back(TreeOf(*root));
+  out["tree"] = Json{{"name", ""}, {"active", true}, {"children", std::move(children)}};
+  return out;
+}
+
+Json HeadlessDriver::Puzzle() {
+  auto& hook = DriverHooks::Global().DescribePuzzle;
+  std::optional<Json> puzzle = hook ? hook(_app) : std::nullopt;
+  if (!puzzle) return Fail("no puzzle loaded");
+  Json out = Ok();
+  for (auto it = puzzle->begin(); it != puzzle->end(); ++it) out[it.key()] = it.value();
+  return out;
+}
+
+Json HeadlessDriver::Get(const Json& c) {
+  std::string record = TextField(c, "record");
+  if (record != "user" && record != "settings" && record != "progress")
+    throw CommandError("field 'record' must be \"user\", \"settings\" or \"progress\"");
+  auto& hook = DriverHooks::Global().GetRecord;
+  if (!hook) return Fail("the player records are not available yet");
+  return FromHook(hook(_app, record));
+}
+
+Json HeadlessDriver::Prefs() {
+  PreferenceStore& store = _app.Store();
+  Json prefs = Json::object();
+  for (const std::string& key : store.Keys()) prefs[key] = store.Get(key).value_or("");
+  Json out = Ok();
+  out["prefs"] = std::move(prefs);
+  return out;
+}
+
+Json HeadlessDriver::LogLines() {
+  Json lines = Json::array();
+  for (auto& line : _log->Take()) lines.push_back(line.text);
+  Json out = Ok();
+  out["lines"] = std::move(lines);
+  return out;
+}
+
+Json HeadlessDriver::Events() {
+  auto& hook = DriverHooks::Global().TakeEvents;
+  if (!hook) return Fail("analytics are not available yet");
+  Json out = Ok();
+  out["events"] = hook(_app);
+  return out;
+}
+
+Json HeadlessDriver::Sounds() {
+  auto& hook = DriverHooks::Global().TakeSounds;
+  if (!hook) return Fail("audio is not available yet");
+  Json out = Ok();
+  out["played"] = hook(_app);
+  return out;
+}
+
+Json HeadlessDriver::Ad(const Json& c) {
+  std::string action = TextField(c, "action");
+  if (action != "finish" && action != "close" && action != "fail_next_load")
+    throw CommandError("field 'action' must be \"finish\", \"close\" or \"fail_next_load\"");
+  auto& hook = DriverHooks::Global().AdAction;
+  if (!hook) return Fail("the simulated ad network is not available yet");
+  return FromHook(hook(_app, action));
+}
+
+Json HeadlessDriver::Lifecycle(const std::string& op) {
+  if (op == "pause") {
+    _app.Pause();
+  } else if (op == "resume") {
+    _app.Resume();
+  } else {
+    _app.Quit();
+    _quit = true;
+  }
+  return Ok();
+}
+
+Json HeadlessDriver::Time() {
+  World& world = _app.GetWorld();
+  Json out = Ok();
+  out["frame"] = world.FrameCount();
+  out["seconds"] = world.Time();
+  out["now"] = Clock::Now(&world).ToIsoString();
+  return out;
+}
+
+int RunHeadless(const DriverOptions& options, std::istream& in, std::ostream& out) {
+  // The log goes to standard error and to the `log` command, from the first line on.
+  auto capture = std::make_shared<CaptureLogSink>();
+  auto stderrSink = std::make_shared<StderrLogSink>();
+  Log::AddSink(stderrSink);
+  Log::AddSink(capture);
+  struct SinkGuard {
+    std::shared_ptr<LogSink> a, b;
+    ~SinkGuard() {
+      Log::RemoveSink(a);
+      Log::RemoveSink(b);
+    }
+  } guard{stderrSink, capture};
+
+  std::ifstream script;
+  std::istream* input = &in;
+  if (!options.ScriptFile.empty()) {
+    script.open(options.ScriptFile, std::ios::binary);
+    if (!script) {
+      std::cerr << "crease headless: cannot read the script '" << options.ScriptFile << "'\n";
+      return kExitBadOptions;
+    }
+    input = &script;
+  }
+
+  std::string error;
+  std::unique_ptr<App> app = App::Create(options.AppOptions, error);
+  if (!app) {
+    std::cerr << "crease headless: " << error << "\n";
+    return kExitBadOptions;
+  }
+  for (auto& onCreated : DriverHooks::Global().OnAppCreated) onCreated(*app);
+
+  HeadlessDriver driver(*app, options.Dt, capture);
+  std::string line;
+  try {
+    while (!driver.QuitRequested() && std::getline(*input, line)) {
+      if (auto answer = driver.HandleLine(line)) {
+        out << *answer << '\n';
+        out.flush();
+      }
+    }
+  } catch (const std::exception& e) {
+    out << Fail(std::string("internal fault: ") + e.what()).dump() << '\n';
+    out.flush();
+    std::cerr << "crease headless: internal fault: " << e.what() << "\n";
+    return kExitInternalFault;
+  }
+  if (input->bad()) {
+    std::cerr << "crease headless: reading the commands failed\n";
+    return kExitInternalFault;
+  }
+  return kExitOk;
+}
+
+}  // namespace crease

@@ -1,0 +1,69 @@
+// `puzzle`: the plates, fold history, accepted orders and results of the current puzzle.
+#include "headless/driver_hooks.h"
+#include "common/app.h"
+#include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
+#include "puzzle/fold_line_behaviour.h"
+#include "puzzle/fold_plate_controller.h"
+#include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/fold_plate_state.h"
+#include "puzzle/order_win_fold_plate.h"
+
+namespace crease {
+
+namespace {
+
+// A plate is named by the path of its node; a plate that has gone reads as null.
+Json PlatePath(const Ref<FoldPlateController>& plate) {
+  if (FoldPlateController* p = plate.Get()) return p->Node()->Path();
+  return nullptr;
+}
+
+Json Paths(const std::vector<Ref<FoldPlateController>>& plates) {
+  Json out = Json::array();
+  for (const auto& plate : plates) out.push_back(PlatePath(plate));
+  return out;
+}
+
+Json Describe(const FoldPlateGroupController& group) {
+  Json plates = Json::array();
+  for (const auto& ref : group.ListAllFoldPlate) {
+    FoldPlateController* plate = ref.Get();
+    if (!plate) continue;
+    FoldLineBehaviour* line = plate->FoldLine.Get();
+    plates.push_back(Json{{"path", plate->Node()->Path()},
+                          {"state", ToString(plate->State)},
+                          {"locked", !plate->IsCanFoldByLocking()},
+                          {"foldLineVisible", line != nullptr && line->IsVisible()}});
+  }
+  Json orders = Json::array();
+  for (const auto& ref : group.OrderForWins) {
+    Json rows = Json::array();
+    if (const OrderWinFoldPlate* order = ref.Get())
+      for (const auto& row : order->ListOrderWin) rows.push_back(Json{{"plate", PlatePath(row.FoldPlate)}, {"order", row.Order}});
+    orders.push_back(std::move(rows));
+  }
+  Json results = Json::array();
+  for (bool r : group.Results) results.push_back(r);
+  return Json{{"plates", std::move(plates)},
+              {"history", Paths(group.ListOrderFoldPlate)},
+              {"orders", std::move(orders)},
+              {"anytime", Paths(group.AnytimeFoldInOrder)},
+              {"isCanPlaying", group.IsCanPlaying},
+              {"results", std::move(results)}};
+}
+
+}  // namespace
+
+CREASE_DRIVER_HOOKS(PuzzleHooks) {
+  hooks.DescribePuzzle = [](App& app) -> std::optional<Json> {
+    // The puzzle on screen: the first active group, else one that is switched off.
+    World& world = app.GetWorld();
+    FoldPlateGroupController* group = world.FindComponent<FoldPlateGroupController>();
+    if (!group) group = world.FindComponent<FoldPlateGroupController>(true);
+    if (!group || group->IsDestroying()) return std::nullopt;
+    return Describe(*group);
+  };
+}
+
+}  // namespace crease
