@@ -51,7 +51,10 @@ bool GenerateAssets(const GenerateOptions& options, std::vector<GeneratedFile>& 
   if (options.sprites) {
     for (GeneratedFile& f : MakeSprites(options.seed)) out.push_back(std::move(f));
   }
-  if (options.fonts && !CopyFonts(options, out)) return false;
+  if (options.fonts && !CopyFonts(options, out)) {
+    out.clear();
+    return false;
+  }
   return true;
 }
 

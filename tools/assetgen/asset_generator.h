@@ -25,7 +25,7 @@ struct GenerateOptions {
   std::string fontLicence = "/usr/share/doc/fonts-dejavu-core/copyright";
 };
 
-/// All files, in a stable order. False (with one log line) when a font source is missing.
+/// All files, in a stable order. False (with one log line, and no files) when a font source is missing.
 bool GenerateAssets(const GenerateOptions& options, std::vector<GeneratedFile>& out);
 
 /// Writes the files below `root`, creating folders. False with one log line on the first failure.

@@ -180,8 +180,8 @@ void CandyScene(Canvas& c, Rng& rng) {
 }
 
 void AutumnScene(Canvas& c, Rng& rng) {
-  Sky(c, {{0, Hex(0xFFD9A8)}, {0.5, Hex(0xFFE9CC)}, {1, Hex(0xFFF1E0)}});
-  c.Fill(Circle({130, 160}, 50), Hex(0xFFF0C0));
+  Sky(c, {{0, Hex(0xBFDCE8)}, {0.6, Hex(0xF3E6D6)}, {1, Hex(0xF8EEDF)}});
+  c.Fill(Circle({130, 160}, 50), Hex(0xFFF3D6));
   c.Fill(Hills(760, 28, 1.1, 0.9), Hex(0xE8A866));
   const Rgba canopies[] = {Hex(0xE8743B), Hex(0xF2A33A), Hex(0xD0553A), Hex(0xF0B84A)};
   for (int i = 0; i < 4; ++i) {
