@@ -160,6 +160,11 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
                  (3.0f * p1 - p0 - 3.0f * p2 + p3) * u3);
 }
 
+Vec3 CatmullRomSlope(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
+  return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u +
+                 3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * u * u);
+}
+
 }  // namespace
 
 struct TweenService::Impl {
@@ -466,7 +471,22 @@ struct TweenService::Impl {
     const float span = ex.lengths[static_cast<size_t>(i + 1)] - ex.lengths[static_cast<size_t>(i)];
     const float frac = span > 0 ? (dist - ex.lengths[static_cast<size_t>(i)]) / span : 0.0f;
     const int res = tw.count;
-    return PathAt(tw, i / res, (static_cast<float>(i % res) + frac) / static_cast<float>(res));
+    const int segment = i / res;
+    const float ua = static_cast<float>(i % res) / static_cast<float>(res);
+    const float ub = static_cast<float>(i % res + 1) / static_cast<float>(res);
+    // The parameter is not proportional to distance inside a sample either; two Newton
+    // steps on the distance from the sample keep the speed even at coarse resolutions.
+    const Vec3 p0 = PathPoint(tw, segment - 1), p1 = PathPoint(tw, segment), p2 = PathPoint(tw, segment + 1),
+               p3 = PathPoint(tw, segment + 2);
+    const Vec3 sample = CatmullRom(p0, p1, p2, p3, ua);
+    const float want = dist - ex.lengths[static_cast<size_t>(i)];
+    float u = ua + (ub - ua) * frac;
+    for (int step = 0; step < 2 && frac > 0 && frac < 1; ++step) {
+      const float speed = glm::length(CatmullRomSlope(p0, p1, p2, p3, u));
+      if (!(speed > 1e-6f)) break;
+      u = std::clamp(u + (want - glm::length(CatmullRom(p0, p1, p2, p3, u) - sample)) / speed, ua, ub);
+    }
+    return CatmullRom(p0, p1, p2, p3, u);
   }
 
   // Puts the value where loop `loop` is at time fraction u.
@@ -561,7 +581,13 @@ struct TweenService::Impl {
       Begin(s);
       if (!Alive(s, gen)) return false;
     }
-    const double p = std::max(0.0, t - tw.delay);
+    double p = std::max(0.0, t - tw.delay);
+    if (tw.duration > 0) {
+      // Within kEps of a loop boundary reads as the boundary: frame-aligned times give exact
+      // start and end values instead of a hair past them.
+      const double whole = std::round(p / tw.duration) * tw.duration;
+      if (std::abs(p - whole) < kEps) p = whole;
+    }
     int loop = 0;
     float u = 1;
     bool finished = false;
