@@ -40,6 +40,11 @@ World::World()
   _persistent = std::make_unique<Scene>();
   _persistent->_name = "KeptAcrossLoads";
   _persistent->_persistent = true;
+  // The tween service counts frames with the world's clock, so a tween started anywhere in
+  // frame N (end-of-frame routines included) first advances in frame N + 1; shakes draw from
+  // the world's seeded source.
+  _tweens->SetFrameSource([this] { return _frame; });
+  _tweens->SetRandom([this] { return _random.Value(); });
 }
 
 World::~World() {
