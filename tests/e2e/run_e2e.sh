@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs `crease headless` on end-to-end scripts and checks what it answers.
+#
+#   run_e2e.sh CREASE CONTENT compare SCRIPT.jsonl      answers must equal SCRIPT.expected
+#   run_e2e.sh CREASE CONTENT twice SCRIPT.jsonl        two runs (script file, then standard
+#                                                       input) must give the same bytes
+#   run_e2e.sh CREASE CONTENT exit CODE [ARGS...]       `crease headless ARGS` with empty input
+#                                                       must exit with CODE and answer nothing
+#
+# CONTENT is the game's content folder, for `# requires-scene:` lines. Scripts are run from
+# their own folder, so paths in them are relative to it. Header lines a script may carry:
+#   # options: --seed 7 --content content     options for `crease headless`
+#   # requires-scene: Fixture_WorkedOrder     skip (exit 77) while the game content lacks it
+#   # exit: 0                                 the expected exit status (default 0)
+# With CREASE_E2E_UPDATE=1, `compare` rewrites the expected file instead of checking it.
+set -u
+crease=$1 content=$2 mode=$3
+shift 3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+header() {  # header NAME FILE -> the values of '# NAME:' lines, space separated
+  sed -n "s/^# *$1: *//p" "$2" | tr '\n' ' '
+}
+
+needs_scenes() {
+  local scene
+  for scene in $(header requires-scene "$1"); do
+    if [ ! -f "$content/Scenes/$scene.json" ]; then
+      echo "SKIP: the game content has no scene '$scene' yet"
+      exit 77
+    fi
+  done
+}
+
+case "$mode" in
+  compare|twice)
+    script=$1
+    [ -f "$script" ] || fail "no script '$script'"
+    needs_scenes "$script"
+    cd "$(dirname "$script")" || fail "cannot enter the folder of '$script'"
+    name=$(basename "$script" .jsonl)
+    read -r -a options <<<"$(header options "$name.jsonl")"
+    want_exit=$(header exit "$name.jsonl" | tr -d ' ')
+    want_exit=${want_exit:-0}
+    out=$(mktemp) err=$(mktemp)
+    trap 'rm -f "$out" "$err" "$out.2"' EXIT
+    "$crease" headless "${options[@]}" --script "$name.jsonl" >"$out" 2>"$err"
+    code=$?
+    if [ "$code" != "$want_exit" ]; then
+      cat "$err" >&2
+      fail "$name: exit status $code, expected $want_exit"
+    fi
+    if [ "$mode" = twice ]; then
+      "$crease" headless "${options[@]}" <"$name.jsonl" >"$out.2" 2>/dev/null
+      if ! cmp -s "$out" "$out.2"; then
+        diff "$out" "$out.2" >&2
+        fail "$name: a second run answered differently"
+      fi
+      echo "PASS: $name answers the same bytes twice ($(wc -l <"$out") answers)"
+      exit 0
+    fi
+    if [ "${CREASE_E2E_UPDATE:-}" = 1 ]; then
+      cp "$out" "$name.expected"
+      echo "UPDATED: $name.expected"
+      exit 0
+    fi
+    [ -f "$name.expected" ] || fail "$name: no expected file '$name.expected' (run with CREASE_E2E_UPDATE=1)"
+    if ! diff -u "$name.expected" "$out" >&2; then
+      echo "--- standard error of the run:" >&2
+      tail -n 20 "$err" >&2
+      fail "$name: the answers differ from $name.expected (- expected, + actual)"
+    fi
+    echo "PASS: $name ($(wc -l <"$out") answers)"
+    ;;
+  exit)
+    want=$1
+    shift
+    out=$(mktemp) err=$(mktemp)
+    trap 'rm -f "$out" "$err"' EXIT
+    "$crease" headless "$@" </dev/null >"$out" 2>"$err"
+    code=$?
+    [ "$code" = "$want" ] || { cat "$err" >&2; fail "crease headless $*: exit status $code, expected $want"; }
+    [ ! -s "$out" ] || { cat "$out" >&2; fail "crease headless $*: wrote to standard output"; }
+    if [ "$want" != 0 ] && [ ! -s "$err" ]; then fail "crease headless $*: failed without saying why"; fi
+    echo "PASS: crease headless $* exits $want: $(head -n 1 "$err")"
+    ;;
+  *)
+    fail "unknown mode '$mode'"
+    ;;
+esac
