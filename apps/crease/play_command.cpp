@@ -1,19 +1,31 @@
 // `crease play`: the game in a desktop window.
 //
-// Until the window front end exists this runs the headless autoplay demo instead, and says so.
+// Where no window can be opened (no display, or a build without the desktop front end) this
+// runs the headless autoplay demo instead, and says so.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 
 #include "command.h"
 #include "headless/driver_options.h"
+#ifdef CREASE_HAS_DESKTOP
+#include "desktop/desktop.h"
+#endif
 
 namespace crease {
 
 Command AddPlayCommand(CLI::App& root) {
   CLI::App* sub = root.add_subcommand("play", "play the game in a window");
-  return {sub, []() {
-            std::cerr << "crease play: the desktop window is not built yet; running the headless autoplay demo ("
-                      << CREASE_DEMO_SCRIPT << ") instead\n";
+#ifdef CREASE_HAS_DESKTOP
+  auto desktop = std::make_shared<DesktopOptions>();
+  AddDesktopOptions(*sub, *desktop);
+#endif
+  return {sub, [=]() {
+#ifdef CREASE_HAS_DESKTOP
+            if (DesktopAvailable()) return RunDesktop(*desktop);
+            std::cerr << "crease play: no display to open a window on\n";
+#endif
+            std::cerr << "crease play: running the headless autoplay demo (" << CREASE_DEMO_SCRIPT << ") instead\n";
             DriverOptionText text;
             text.Script = CREASE_DEMO_SCRIPT;
             DriverOptions options;

@@ -1,6 +1,6 @@
 // `crease puzzle [NAME]`: one puzzle scene on its own in a window.
 //
-// Until the window front end exists this opens the scene headless and prints its puzzle.
+// Where no window can be opened this opens the scene headless and prints its puzzle.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
@@ -8,6 +8,9 @@
 
 #include "command.h"
 #include "headless/driver_options.h"
+#ifdef CREASE_HAS_DESKTOP
+#include "desktop/desktop.h"
+#endif
 
 namespace crease {
 
@@ -15,9 +18,19 @@ Command AddPuzzleCommand(CLI::App& root) {
   auto name = std::make_shared<std::string>("1");
   CLI::App* sub = root.add_subcommand("puzzle", "play one puzzle scene on its own in a window");
   sub->add_option("name", *name, "scene name (a level, e.g. 1)")->capture_default_str();
-  return {sub, [name]() {
-            std::cerr << "crease puzzle: the desktop window is not built yet; describing '" << *name
-                      << "' headless instead\n";
+#ifdef CREASE_HAS_DESKTOP
+  auto desktop = std::make_shared<DesktopOptions>();
+  AddDesktopOptions(*sub, *desktop);
+#endif
+  return {sub, [=]() {
+#ifdef CREASE_HAS_DESKTOP
+            if (DesktopAvailable()) {
+              desktop->Start = {StartScene::Kind::Scene, *name};
+              return RunDesktop(*desktop);
+            }
+            std::cerr << "crease puzzle: no display to open a window on\n";
+#endif
+            std::cerr << "crease puzzle: describing '" << *name << "' headless instead\n";
             DriverOptions options;
             std::string error;
             if (!DriverOptionText().Resolve(options, error)) {

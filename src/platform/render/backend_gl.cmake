@@ -1,0 +1,18 @@
+# The GLES3 / WebGL2 renderer backend, built only by front ends that have a GL context
+# (desktop, web). Include this file from their CMakeLists; it defines `crease_render_gl`.
+if(NOT TARGET crease_render_gl)
+  add_library(crease_render_gl STATIC ${CMAKE_CURRENT_LIST_DIR}/backend_gl.cpp)
+  target_link_libraries(crease_render_gl PUBLIC crease_platform_all PRIVATE crease_warnings)
+  if(NOT EMSCRIPTEN)
+    find_library(CREASE_GLESV2_LIBRARY GLESv2 REQUIRED)
+    target_link_libraries(crease_render_gl PUBLIC ${CREASE_GLESV2_LIBRARY})
+  endif()
+endif()
+if(NOT TARGET crease_audio_openal)
+  add_library(crease_audio_openal STATIC ${CMAKE_CURRENT_LIST_DIR}/../audio/backend_openal.cpp)
+  target_link_libraries(crease_audio_openal PUBLIC crease_platform_all PRIVATE crease_warnings)
+  if(NOT EMSCRIPTEN)
+    find_package(OpenAL REQUIRED)
+    target_link_libraries(crease_audio_openal PUBLIC OpenAL::OpenAL)
+  endif()
+endif()
