@@ -1,5 +1,7 @@
 #include "puzzle/fold_line_behaviour.h"
 
+#include <cmath>
+
 #include "platform/render/mesh.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
@@ -17,19 +19,27 @@ void FoldLineBehaviour::FixThickness() {
   // thick in world units whatever its parents' scale.
   SceneNode* node = Node();
   SceneNode* parent = node->Parent();
-  if (!parent) {
+  if (parent) {
+    size_t index = node->SiblingIndex();
+    node->SetParent(nullptr, true);
     Vec3 s = node->LocalScale();
     node->SetLocalScale({s.x, s.y, kThickness});
-    return;
+    node->SetParent(parent, true);
+    // Back in its place among the siblings, so that lookups in child order see the
+    // template's order.
+    node->SetSiblingIndex(index);
+  } else {
+    Vec3 s = node->LocalScale();
+    node->SetLocalScale({s.x, s.y, kThickness});
   }
-  size_t index = node->SiblingIndex();
-  node->SetParent(nullptr, true);
-  Vec3 s = node->LocalScale();
-  node->SetLocalScale({s.x, s.y, kThickness});
-  node->SetParent(parent, true);
-  // Back in its place among the siblings, so that lookups in child order see the template's
-  // order.
-  node->SetSiblingIndex(index);
+  // Keeping the world pose carries scale axis by axis, which misses when the line is turned
+  // against a parent stretched unevenly (a line laid flat under a stretched plate): measure
+  // the z axis as it lands in the world and correct what is left.
+  float worldZ = glm::length(node->TransformVector(Axis::Forward));
+  if (worldZ > 0 && std::abs(worldZ - kThickness) > kThickness * 1e-4f) {
+    Vec3 s = node->LocalScale();
+    node->SetLocalScale({s.x, s.y, s.z * kThickness / worldZ});
+  }
 }
 
 void FoldLineBehaviour::OnFirstFrame() {
