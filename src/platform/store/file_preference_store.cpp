@@ -68,7 +68,8 @@ enum class ReadStatus { Ok, Missing, Failed };
 ReadStatus ReadFile(const std::string& path, std::string& out, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::Missing;
+    // A missing file, or a missing folder on the way to it, is an empty store.
+    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
     error = ErrnoText(errno);
     return ReadStatus::Failed;
   }
@@ -186,10 +187,10 @@ void FilePreferenceStore::Load() {
 
 void FilePreferenceStore::SetAside(const std::string& reason) {
   std::string aside;
-  for (int n = 1;; ++n) {
+  for (int n = 1; n < 100000; ++n) {
     aside = _path + ".corrupt-" + std::to_string(n);
     struct stat st{};
-    if (::lstat(aside.c_str(), &st) != 0 && errno == ENOENT) break;
+    if (::lstat(aside.c_str(), &st) != 0) break;
   }
   if (::rename(_path.c_str(), aside.c_str()) == 0) {
     _corruptCopy = aside;
