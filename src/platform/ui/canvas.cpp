@@ -77,6 +77,8 @@ void Canvas::OnEnable() {
         Canvas* c = self.Get();
         return c ? c->SortOrder : 0;
       });
+  // Place the canvas at once so that positions read before the first layout pass are right.
+  Layout();
 }
 
 void Canvas::OnDisable() {
