@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Crease: build, play and test from a fresh Debian machine.
+#
+#   ./crease.sh play [ARGS]       install what is missing, build the release, run `crease play`
+#   ./crease.sh test              install what is missing, build everything with warnings as
+#                                 errors (preset ci) and run every test; non-zero on any failure
+#   ./crease.sh headless [ARGS]   build the release and run the headless driver (standard input
+#                                 and output are the driver's; build output goes to stderr)
+#   ./crease.sh build [PRESET]    configure and build one preset (default: debug)
+#   ./crease.sh asan              build and test under address and undefined-behaviour sanitizers
+#
+# Set CREASE_NO_INSTALL=1 to skip the package step (for machines you manage yourself).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$ROOT"
+
+# --- Debian packages: the one list to extend ----------------------------------------------
+# Everything a build of the whole tree needs (the default build includes tests and benchmarks).
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Extra packages for `play` (the window front end adds its libraries here).
+PLAY_PACKAGES=()
+# Extra packages for `test` (browser and virtual-display tests add theirs here).
+TEST_PACKAGES=()
+
+say() { echo "crease.sh: $*" >&2; }
+
+apt_updated=0
+install_packages() {
+  [ "${CREASE_NO_INSTALL:-0}" = 1 ] && return 0
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    say "not a Debian system: install these yourself if the build fails: $*"
+    return 0
+  fi
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { say "need root (or sudo) to install: ${missing[*]}"; exit 1; }
+    sudo=(sudo)
+  fi
+  say "installing ${missing[*]}"
+  if [ "$apt_updated" = 0 ]; then
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+    apt_updated=1
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+configure() {  # configure PRESET
+  cmake --preset "$1" >&2
+}
+
+build() {  # build PRESET [TARGET...]
+  local preset=$1
+  shift
+  configure "$preset"
+  if [ $# -gt 0 ]; then
+    cmake --build "build/$preset" --target "$@" >&2
+  else
+    cmake --build "build/$preset" >&2
+  fi
+}
+
+run_ctest() {  # run_ctest PRESET
+  ctest --preset "$1" -j "$(nproc 2>/dev/null || echo 2)"
+}
+
+cmd=${1:-help}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    install_packages "${PACKAGES[@]}" "${PLAY_PACKAGES[@]}"
+    build release crease
+    exec "build/release/apps/crease/crease" play "$@"
+    ;;
+  test)
+    install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build ci
+    # Test stages, in order; each one that fails fails the whole run. Sanitizer, browser and
+    # virtual-display stages join this list as they land.
+    run_ctest ci
+    ;;
+  asan)
+    install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build asan
+    run_ctest asan
+    ;;
+  headless)
+    install_packages "${PACKAGES[@]}"
+    build release crease
+    exec "build/release/apps/crease/crease" headless "$@"
+    ;;
+  build)
+    install_packages "${PACKAGES[@]}"
+    build "${1:-debug}"
+    ;;
+  help|-h|--help)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    ;;
+  *)
+    say "unknown command '$cmd' (try: play, test, headless, build, asan)"
+    exit 2
+    ;;
+esac
