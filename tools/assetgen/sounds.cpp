@@ -212,7 +212,7 @@ SoundClip WrongBuzz(uint64_t) {
   Biquad low;
   low.LowPass(buf.rate, 1600, 0.7);
   for (double& v : buf.s) v = low.Process(v);
-  Finish(buf, 0.45, 0.003, 0.05);
+  Finish(buf, 0.34, 0.003, 0.05);
   return Done("FalseAnswer", buf);
 }
 
@@ -249,8 +249,9 @@ SoundClip MakeMusicLoop(uint64_t seed) { return MusicLoop(seed); }
 std::vector<SoundClip> MakeSounds(uint64_t seed) {
   std::vector<SoundClip> clips;
   clips.push_back(MusicLoop(seed));
-  clips.push_back(PaperSwish(seed, "fold", 700, 3200, 1400, 0.2, 0.32));
-  clips.push_back(PaperSwish(seed, "unfold", 2600, 1500, 650, 0.04, 0.3));
+  // The flap lands as the half-turn of a fold (0.5 s) ends.
+  clips.push_back(PaperSwish(seed, "fold", 700, 3200, 1400, 0.42, 0.5));
+  clips.push_back(PaperSwish(seed, "unfold", 2600, 1500, 650, 0.03, 0.45));
   clips.push_back(SolvedChime(seed));
   clips.push_back(WinJingle(seed));
   clips.push_back(ThemeFanfare(seed));
