@@ -188,7 +188,11 @@ void Apply(SceneNode* node, Prop prop, int component, int count, const float* v)
 }  // namespace
 
 void Animator::Prepare() {
-  if (_prepared) return;
+  // States may also be filled in code after creation: check again when their shape changed.
+  size_t tracks = 0;
+  for (auto& st : States) tracks += st.Tracks.size();
+  if (_prepared && _trackOk.size() == States.size() && tracks == _preparedTracks) return;
+  _preparedTracks = tracks;
   _prepared = true;
   _trackOk.assign(States.size(), {});
   const std::string where = Node() ? Node()->Path() : std::string("?");

@@ -133,6 +133,7 @@ class Animator : public Component {
   float _played = 0;  // unwrapped seconds since entering
   uint64_t _enteredFrame = 0;
   bool _prepared = false;
+  size_t _preparedTracks = 0;
   std::vector<std::vector<int>> _trackOk;  // per state, per track: 1 usable, 0 skipped
 };
 
