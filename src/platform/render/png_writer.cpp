@@ -1,5 +1,6 @@
 #include "platform/render/png_writer.h"
 
+#include <algorithm>
 #include <fstream>
 
 // Private copy of the encoder: static so it cannot clash with another user's.
@@ -21,9 +22,12 @@ std::string PngWriter::Encode(int width, int height, const std::vector<uint8_t>&
   auto sink = [](void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
   };
-  // A negative stride walks the rows from the last one: bottom-first rows come out top first.
-  const uint8_t* last = rgba.data() + static_cast<size_t>(height - 1) * width * 4;
-  if (!stbi_write_png_to_func(sink, &out, width, height, 4, last, -width * 4)) return {};
+  // Bottom-first rows come out top first.
+  size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> flipped(row * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rgba.data() + static_cast<size_t>(height - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+  if (!stbi_write_png_to_func(sink, &out, width, height, 4, flipped.data(), static_cast<int>(row))) return {};
   return out;
 }
 
