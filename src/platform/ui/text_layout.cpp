@@ -73,6 +73,7 @@ TextLayout LayoutText(const FontMetrics& font, std::string_view utf8, const Text
       if (wrap && it.cp != ' ' && j > start && x + adv > maxWidth + 1e-4f) {
         if (lastSpace != SIZE_MAX) {
           lineEnd = lastSpace;
+          while (lineEnd > start && items[lineEnd - 1].cp == ' ') --lineEnd;
           next = lastSpace + 1;
           while (next < n && items[next].cp == ' ') ++next;
         } else {
