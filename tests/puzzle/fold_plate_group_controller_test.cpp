@@ -215,8 +215,10 @@ TEST(FailureEffect, TapsDuringTheShakeStillWorkAndAnEmptiedHistoryLeavesInputOpe
   puzzle.Tap("B");
   puzzle.Frames(kFoldFrames);
   ASSERT_EQ(puzzle.Group()->Results, std::vector<bool>{false});
-  puzzle.Frames(3);
-  puzzle.Tap("A");  // the oldest: both unfold before the shake's unfold-all comes
+  puzzle.Tap("A");  // the oldest: both begin to unfold before the shake's unfold-all comes
+  puzzle.Frames(15);
+  ASSERT_TRUE(puzzle.Group()->ListOrderFoldPlate.empty());
+  ASSERT_FALSE(puzzle.Group()->IsIgnoreClick());
   puzzle.Frames(60);
   EXPECT_TRUE(puzzle.Group()->IsAllUnfolded());
   EXPECT_FALSE(puzzle.Group()->IsIgnoreClick());
