@@ -1,0 +1,180 @@
+#include "flow/main_controller.h"
+
+#include "data/config_debug.h"
+#include "data/config_game.h"
+#include "data/const.h"
+#include "data/data_manager.h"
+#include "data/game_info.h"
+#include "data/remote_config_controller.h"
+#include "data/theme_manager.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/ports/clock.h"
+#include "platform/ports/services_client.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+
+namespace crease {
+
+namespace {
+UserData& User() { return DataManager::Instance().UserData; }
+}  // namespace
+
+void MainController::Reflect(Reflector& r) { r("DebugConsoleNode", DebugConsoleNode); }
+
+void MainController::OnCreate() {
+  BaseController::OnCreate();
+  const Input& input = GetWorld().GetInput();
+  CONST::SCREEN_WIDTH = CONST::CANVAS_WIDTH;
+  CONST::SCREEN_HEIGHT = CONST::ReferenceScreenHeight(input.ScreenWidth(), input.ScreenHeight());
+  Log::Info(std::to_string(CONST::SCREEN_WIDTH) + "x" + std::to_string(CONST::SCREEN_HEIGHT));
+
+  // HOOK(audio): find the AudioController among the children (inactive ones included), keep
+  // it in Audio and start the looped music DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND.
+  // HOOK(ads, analytics): find AdController and AnalyticController among the children too.
+  ThemeManager = Node()->GetComponentInChildren<::crease::ThemeManager>(true);
+  RemoteConfigController = Node()->GetComponentInChildren<::crease::RemoteConfigController>(true);
+}
+
+void MainController::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  // HOOK(os): vertical sync off, 60 frames per second, the screen never sleeps, single touch.
+  TimeStart = Clock::Now(&GetWorld());
+  GetWorld().KeepAcrossLoads(Node());
+  if (ConfigDebug::DisableAllDebugForBuild)
+    if (SceneNode* console = DebugConsoleNode.Get()) console->SetActive(false);
+  // HOOK(os): the game's package identifier from the operating-system port.
+  Log::Info("Bundle ID: ");
+  CountUserActive(TimeStart);
+  StartRoutine(ServicesRoutine());
+  // HOOK(image fetcher): clear the image fetcher's disk cache completely.
+}
+
+void MainController::CountUserActive(const DateTime& now) {
+  SaveGameData& save = DataManager::Instance().SaveGameData;
+  Log::Info("User Active: Session - " + std::to_string(save.UserActiveSession) + ", Day - " +
+            std::to_string(save.UserActiveDay) + ", DateTime - " + save.LastActiveDateTime.ToIsoString());
+  save.UserActiveSession += 1;
+  const DateTime today = now.Date();
+  if (save.LastActiveDateTime.IsNever()) {
+    GameInfo::IsCampainDayChange = true;
+  } else if (today.CalendarDaysSince(save.LastActiveDateTime) > 0) {
+    // Local calendar days: a clock set back counts no day (and the earlier date is stored).
+    save.UserActiveDay += 1;
+    GameInfo::IsCampainDayChange = true;
+  }
+  save.LastActiveDateTime = today;
+}
+
+Routine MainController::ServicesRoutine() {
+  if (ConfigGame::EnableFCM)
+    InitializeServicesAndStart();
+  else
+    IsCheckDependencyDone = true;
+  while (!IsCheckDependencyDone) co_await WaitFrame();
+  Log::Info(std::string("==> Services Initialized: ") + (IsServicesInitialized ? "True" : "False"));
+  // HOOK(ads): if ConfigGame::EnableAds, AdController->InitAds().
+  if (IsServicesInitialized) {
+    // HOOK(push, analytics): when EnableFCM, subscribe OnTokenReceived / OnMessageReceived to the
+    // push-messaging port; then report "loading_start".
+  } else {
+    IsRemoteConfigFetchDone = true;
+    if (auto* remote = RemoteConfigController.Get()) remote->SetFetchDone(true);
+  }
+  HandleFirstOpen();
+}
+
+void MainController::InitializeServicesAndStart() {
+  ServicesClient* client = GetWorld().GetService<ServicesClient>();
+  if (!client) {
+    OnDependencyChecked(DependencyStatus::UnavailableMissing);
+    return;
+  }
+  Ref<MainController> self(this);
+  client->CheckAndFixDependenciesAsync([self](DependencyStatus status) {
+    if (self) self->OnDependencyChecked(status);
+  });
+}
+
+void MainController::OnDependencyChecked(DependencyStatus status) {
+  if (status == DependencyStatus::Available) {
+    IsServicesInitialized = true;
+    if (auto* remote = RemoteConfigController.Get()) remote->InitializeServices();
+  } else {
+    Log::Error(std::string("Could not resolve all services dependencies: ") + ToString(status));
+  }
+  IsCheckDependencyDone = true;
+}
+
+void MainController::HandleFirstOpen() {
+  Log::Info("==> Handle First Open");
+  IsFirstTimeOpen = User().IsFirstOpen();
+  if (!IsFirstTimeOpen) return;
+  User().SetGem(ConfigGame::GemGiftFirstOpen);
+  // HOOK(analytics): report "campaign_first_open", then the economy earn event (source "Init",
+  // currency "Gem", amount GemGiftFirstOpen).
+  User().SetIsFirstOpen(false);
+}
+
+void MainController::RefreshGemCounter() {
+  // HOOK(hud): refresh the HUD's gem counter when UIGame is alive.
+}
+
+void MainController::AddGem(int val) {
+  User().SetGem(User().Gem() + val);
+  RefreshGemCounter();
+  Log::Info("==> Gem: normal " + std::to_string(val) + " " + std::to_string(User().Gem()));
+}
+
+void MainController::AddGemSilent(int val) {
+  User().SetGem(User().Gem() + val);
+  Log::Info("==> Gem: slient " + std::to_string(val) + " " + std::to_string(User().Gem()));
+}
+
+bool MainController::SpendGem(int val) {
+  if (User().Gem() < val) {
+    Log::Info("You not enough Gem!");
+    return false;
+  }
+  User().SetGem(User().Gem() - val);
+  RefreshGemCounter();
+  return true;
+}
+
+void MainController::DiffGem(int val) {
+  User().SetGem(User().Gem() < val ? 0 : User().Gem() - val);
+  RefreshGemCounter();
+}
+
+bool MainController::CheckInternetReachable() {
+  // HOOK(os): ask the operating-system port for reachability; on "not reachable" log
+  // "Error. Check internet connection!" and answer false.
+  return true;
+}
+
+void MainController::OpenAppInStore() {
+  // HOOK(os): open "market://details?id=" + the game's package identifier.
+}
+
+void MainController::PreDownloadImage(const std::string& /*mediaUrl*/, bool /*isCache*/) {
+  // HOOK(image fetcher): download the address, in the disk cache when isCache.
+}
+
+void MainController::OnTokenReceived(const std::string& /*token*/) {
+  // The token identifies the device to the push service: never written to the log.
+  Log::Info("Received Registration Token: ");
+}
+
+void MainController::OnMessageReceived(const std::string& from) { Log::Info("Received a new message from: " + from); }
+
+void MainController::OnAppInactive() { DataManager::Instance().SaveGame(); }
+
+void MainController::OnApplicationPause(bool paused) {
+  if (paused) OnAppInactive();
+}
+
+void MainController::OnApplicationQuit() { OnAppInactive(); }
+
+CREASE_REGISTER_COMPONENT(MainController)
+
+}  // namespace crease
