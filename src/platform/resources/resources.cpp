@@ -134,7 +134,8 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
     return nullptr;
   }
   int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load(1);
+  // Rows are flipped here rather than with stb's process-wide flip flag, which would change
+  // how every other decoder in the program reads pictures.
   unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!pixels) {
@@ -145,7 +146,10 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
   tex->path = std::string(path);
   tex->width = w;
   tex->height = h;
-  tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  const size_t row = static_cast<size_t>(w) * 4;
+  tex->rgba.resize(row * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(tex->rgba.data() + row * static_cast<size_t>(h - 1 - y), pixels + row * static_cast<size_t>(y), row);
   stbi_image_free(pixels);
   // Optional nine-slice sidecar next to the picture.
   std::string sidecar = _root + "/" + std::string(path) + ".json";

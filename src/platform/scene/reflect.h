@@ -88,6 +88,12 @@ class Reflector {
     }
   }
 
+  /// Reports a fault in a field's value while reading (a field read by hand, e.g. an enum
+  /// written by name); the load then fails like any other field error. Ignored when writing.
+  void Error(std::string_view field, const std::string& message) {
+    if (_mode == Mode::Read) Fail(std::string(field), message);
+  }
+
   /// After reading: reports members of the input that no field took (typos in files).
   void CheckUnknownFields();
   const Json& Output() const { return _out; }
