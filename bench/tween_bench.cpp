@@ -10,6 +10,12 @@
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 
+// GCC takes the malloc/free inside these replacements for a mismatched pair wherever it
+// inlines them; the pairing is right (every new here is freed by a delete here).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace

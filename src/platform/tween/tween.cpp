@@ -7,7 +7,9 @@
 #include <numbers>
 #include <random>
 #include <utility>
-#include <variant>
+#include <cstddef>
+#include <new>
+#include <type_traits>
 
 #include "platform/scene/scene_node.h"
 
@@ -82,12 +84,25 @@ float HashSigned(uint32_t seed, uint32_t i) {
   return static_cast<float>(Hash(seed ^ Hash(i + 0x9e3779b9U)) >> 8) * (2.0f / 16777216.0f) - 1.0f;
 }
 
-template <class T>
-struct Accessor {
-  std::function<T()> get;
-  std::function<void(T)> set;
+// The getter and setter of a value tween, one member live according to the tween's kind.
+// Plain unions rather than a variant so that the setter sits on the same cache line as the
+// values it blends (a variant keeps its index after the storage).
+union Setter {
+  Setter() {}
+  ~Setter() {}
+  std::function<void(float)> f;
+  std::function<void(Vec3)> v;
+  std::function<void(Color)> c;
+  std::function<void(Quat)> q;
 };
-using Access = std::variant<std::monostate, Accessor<float>, Accessor<Vec3>, Accessor<Color>, Accessor<Quat>>;
+union Getter {
+  Getter() {}
+  ~Getter() {}
+  std::function<float()> f;
+  std::function<Vec3()> v;
+  std::function<Color()> c;
+  std::function<Quat()> q;
+};
 
 struct SeqItem {
   float at = 0;
@@ -121,38 +136,120 @@ struct Extra {
   }
 };
 
+// A pooled tween is two records in parallel arrays. The hot one holds everything the
+// per-frame update of a float tween reads, in one cache line, so that tens of thousands
+// of tweens stream through memory; the rest lives in the cold record.
+struct alignas(64) Hot {
+  double time = 0;      // seconds into the delay (loop < 0) or into loop `loop`
+  float duration = 0;
+  int32_t loops = 1;    // -1 endless
+  int32_t loop = -1;    // -1 while waiting on the delay
+  float fa = 0;         // float tweens: start value
+  float fb = 0;         // float tweens: end value
+  Kind kind = Kind::Delay;
+  uint8_t ease = 0;     // an Ease
+  uint8_t loopType = 0; // a LoopType
+  bool alive : 1 = false;
+  bool started : 1 = false;    // start value read
+  bool hasUpdate : 1 = false;  // OnUpdate set
+  bool watched : 1 = false;    // a target or a node to check every frame
+  bool parented : 1 = false;   // driven by a sequence
+  Setter set;                  // value tweens; live member by kind
+
+  Ease GetEase() const { return static_cast<Ease>(ease); }
+  LoopType GetLoopType() const { return static_cast<LoopType>(loopType); }
+};
+static_assert(sizeof(Hot) == 64, "the hot record is one cache line");
+
 struct Tween {
   uint32_t generation = 1;
-  bool alive = false;
-  bool started = false;  // start value read
+  uint32_t parent = 0;       // slot + 1 of the sequence that drives it, 0 if none
+  ObjectId target;
+  Ref<SceneNode> node;
+  float delay = 0;
   bool from = false;
   bool snapping = false;
   bool fadeOut = false;
-  Kind kind = Kind::Delay;
-  Ease ease = Ease::Unset;
-  LoopType loopType = LoopType::Restart;
-  int32_t loops = 1;         // -1 endless
-  uint32_t parent = 0;       // slot + 1 of the sequence that drives it, 0 if none
-  uint64_t bornFrame = 0;    // first advanced in a later frame
-  double position = 0;       // seconds since the first advance, delay included
-  float delay = 0;
-  float duration = 0;
-  float elapsed = 0;         // of the current loop
-  ObjectId target;
-  Ref<SceneNode> node;
-  Vec4 a{0};                 // start value (quaternions as x, y, z, w)
+  Vec4 a{0};                 // start value (quaternions as x, y, z, w); float tweens use Hot
   Vec4 b{0};                 // end value; shake strength; punch vector
   Vec4 c{0};                 // LocalRotateBy: Euler amount
   float param = 0;           // shake: randomness degrees; punch: elasticity
   int32_t count = 0;         // shake and punch: vibrato; path: resolution
   uint32_t seed = 0;         // shake
-  Access access;
+  Getter get;                // value tweens; live member by kind
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
   std::unique_ptr<Extra> extra;
+
+  // Back to the blank state of the pool; the generation and the extra's capacity stay.
+  void Reset() {
+    parent = 0;
+    target = {};
+    node.Reset();
+    delay = 0;
+    from = snapping = fadeOut = false;
+    a = b = c = Vec4(0);
+    param = 0;
+    count = 0;
+    seed = 0;
+    onUpdate = nullptr;
+    onComplete = nullptr;
+    if (extra) extra->Clear();
+  }
 };
 
-float ChildSpan(const Tween& tw) { return tw.delay + tw.duration * static_cast<float>(std::max(1, tw.loops)); }
+template <class T>
+void ConstructAccess(Hot& h, Tween& tw, std::function<T()> getter, std::function<void(T)> setter) {
+  if constexpr (std::is_same_v<T, float>) {
+    new (&tw.get.f) std::function<float()>(std::move(getter));
+    new (&h.set.f) std::function<void(float)>(std::move(setter));
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    new (&tw.get.v) std::function<Vec3()>(std::move(getter));
+    new (&h.set.v) std::function<void(Vec3)>(std::move(setter));
+  } else if constexpr (std::is_same_v<T, Color>) {
+    new (&tw.get.c) std::function<Color()>(std::move(getter));
+    new (&h.set.c) std::function<void(Color)>(std::move(setter));
+  } else {
+    new (&tw.get.q) std::function<Quat()>(std::move(getter));
+    new (&h.set.q) std::function<void(Quat)>(std::move(setter));
+  }
+}
+
+// Which union members are live follows from the kind (set before ConstructAccess); a
+// released slot has none.
+void DestroyAccess(Hot& h, Tween& tw) {
+  using GF = std::function<float()>;
+  using SF = std::function<void(float)>;
+  using GV = std::function<Vec3()>;
+  using SV = std::function<void(Vec3)>;
+  using GC = std::function<Color()>;
+  using SC = std::function<void(Color)>;
+  using GQ = std::function<Quat()>;
+  using SQ = std::function<void(Quat)>;
+  switch (h.kind) {
+    case Kind::FloatAccess:
+    case Kind::FloatValue: tw.get.f.~GF(); h.set.f.~SF(); break;
+    case Kind::Vec3Access: tw.get.v.~GV(); h.set.v.~SV(); break;
+    case Kind::ColorAccess: tw.get.c.~GC(); h.set.c.~SC(); break;
+    case Kind::QuatAccess: tw.get.q.~GQ(); h.set.q.~SQ(); break;
+    default: break;
+  }
+  h.kind = Kind::Delay;
+}
+
+void ResetSlot(Hot& h, Tween& tw) {
+  DestroyAccess(h, tw);
+  tw.Reset();
+  h.time = 0;
+  h.duration = 0;
+  h.loops = 1;
+  h.loop = -1;
+  h.fa = h.fb = 0;
+  h.ease = 0;
+  h.loopType = 0;
+  h.alive = h.started = h.hasUpdate = h.watched = h.parented = false;
+}
+
 
 Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
   float u2 = u * u, u3 = u2 * u;
@@ -167,16 +264,41 @@ Vec3 CatmullRomSlope(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
 
 }  // namespace
 
+namespace {
+// The live tween of a handle as its two records, or nulls.
+struct Live {
+  Hot* h = nullptr;
+  Tween* tw = nullptr;
+  uint32_t slot = 0;
+  explicit operator bool() const { return h != nullptr; }
+};
+}  // namespace
+
 struct TweenService::Impl {
+  static Live LiveOf(const TweenService* service, uint64_t id) {
+    if (!service) return {};
+    Impl& impl = *service->_impl;
+    const int64_t s = impl.Find(id);
+    if (s < 0) return {};
+    const uint32_t slot = static_cast<uint32_t>(s);
+    return {&impl.H(slot), &impl.At(slot), slot};
+  }
+
   static constexpr uint32_t kChunkBits = 10;
   static constexpr uint32_t kChunk = 1u << kChunkBits;
 
   // Chunks keep every tween at a fixed address, so a callback that starts tweens (and
   // grows the pool) never moves the tween being advanced.
+  std::vector<std::unique_ptr<Hot[]>> hotChunks;
   std::vector<std::unique_ptr<Tween[]>> chunks;
   uint32_t slotCount = 0;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> active;       // top-level tweens in start order (dead ones until compaction)
+  struct Pending {
+    uint32_t slot;
+    uint64_t frame;  // started in this frame: first advanced in a later one
+  };
+  std::vector<Pending> pending;       // started, not yet advanced
   std::vector<uint32_t> pendingFree;  // dead, released at the end of the next update
   std::vector<uint64_t> scratch;
   int aliveCount = 0;
@@ -187,25 +309,34 @@ struct TweenService::Impl {
   std::function<float()> random;
   std::mt19937 ownRandom{0x7ea5u};
 
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    for (uint32_t s = 0; s < slotCount; ++s) DestroyAccess(H(s), At(s));
+  }
+
   Tween& At(uint32_t s) { return chunks[s >> kChunkBits][s & (kChunk - 1)]; }
   const Tween& At(uint32_t s) const { return chunks[s >> kChunkBits][s & (kChunk - 1)]; }
+  Hot& H(uint32_t s) { return hotChunks[s >> kChunkBits][s & (kChunk - 1)]; }
+  const Hot& H(uint32_t s) const { return hotChunks[s >> kChunkBits][s & (kChunk - 1)]; }
 
   static uint64_t MakeId(uint32_t s, uint32_t gen) { return (static_cast<uint64_t>(gen) << 32) | (s + 1); }
   uint64_t IdOf(uint32_t s) const { return MakeId(s, At(s).generation); }
   static uint32_t SlotOf(uint64_t id) { return static_cast<uint32_t>(id & 0xffffffffu) - 1; }
 
-  Tween* Find(uint64_t id) {
-    if (id == 0) return nullptr;
+  // The slot of a live tween, or -1.
+  int64_t Find(uint64_t id) const {
+    if (id == 0) return -1;
     uint32_t s = SlotOf(id);
-    if (s >= slotCount) return nullptr;
-    Tween& tw = At(s);
-    return tw.alive && tw.generation == static_cast<uint32_t>(id >> 32) ? &tw : nullptr;
+    if (s >= slotCount) return -1;
+    return H(s).alive && At(s).generation == static_cast<uint32_t>(id >> 32) ? static_cast<int64_t>(s) : -1;
   }
-  const Tween* Find(uint64_t id) const { return const_cast<Impl*>(this)->Find(id); }
-  bool Alive(uint32_t s, uint32_t gen) const {
-    const Tween& tw = At(s);
-    return tw.alive && tw.generation == gen;
-  }
+  // Slots are released only at the end of an update, never while a callback runs, so after
+  // any callback "is this tween still alive" is the flag alone.
+  bool Alive(uint32_t s) const { return H(s).alive; }
+  // For references kept across frames (sequence items), where slots may have been reused.
+  bool Alive(uint32_t s, uint32_t gen) const { return H(s).alive && At(s).generation == gen; }
 
   uint64_t CurrentFrame() const {
     if (frameSource) return frameSource();
@@ -223,15 +354,17 @@ struct TweenService::Impl {
       s = freeSlots.back();
       freeSlots.pop_back();
     } else {
-      if (slotCount == chunks.size() * kChunk) chunks.push_back(std::make_unique<Tween[]>(kChunk));
+      if (slotCount == chunks.size() * kChunk) {
+        chunks.push_back(std::make_unique<Tween[]>(kChunk));
+        hotChunks.push_back(std::make_unique<Hot[]>(kChunk));
+      }
       s = slotCount++;
     }
-    Tween& tw = At(s);
-    tw.alive = true;
-    tw.kind = kind;
-    tw.duration = duration > 0 ? duration : 0;
-    tw.bornFrame = CurrentFrame();
-    active.push_back(s);
+    Hot& h = H(s);
+    h.alive = true;
+    h.kind = kind;
+    h.duration = duration > 0 ? duration : 0;
+    pending.push_back({s, CurrentFrame()});
     ++aliveCount;
     return s;
   }
@@ -240,35 +373,36 @@ struct TweenService::Impl {
   uint32_t CreateAccess(Kind kind, std::function<T()> getter, std::function<void(T)> setter, Vec4 end, float duration) {
     assert(getter && setter && "a tween needs a getter and a setter");
     uint32_t s = Create(kind, duration);
-    Tween& tw = At(s);
-    tw.access.template emplace<Accessor<T>>(Accessor<T>{std::move(getter), std::move(setter)});
-    tw.b = end;
+    ConstructAccess<T>(H(s), At(s), std::move(getter), std::move(setter));
+    if constexpr (std::is_same_v<T, float>) H(s).fb = end.x;
+    else At(s).b = end;
     return s;
   }
 
-  // Back to the pool's blank state; the generation moved on when the tween died.
-  void Release(Tween& tw) {
-    uint32_t gen = tw.generation;
-    std::unique_ptr<Extra> extra = std::move(tw.extra);
-    tw = Tween();
-    tw.generation = gen;
-    if (extra) extra->Clear();
-    tw.extra = std::move(extra);
-  }
 
   Extra& EnsureExtra(Tween& tw) {
     if (!tw.extra) tw.extra = std::make_unique<Extra>();
     return *tw.extra;
   }
 
-  bool TargetAlive(const Tween& tw) const {
+  bool TargetAlive(uint32_t s) const {
+    const Hot& h = H(s);
+    if (!h.watched) return true;
+    const Tween& tw = At(s);
     if (!tw.target.IsNull() && !Object::Resolve(tw.target)) return false;
-    return !UsesNode(tw.kind) || tw.node.Get() != nullptr;
+    return !UsesNode(h.kind) || tw.node.Get() != nullptr;
+  }
+
+  void Watch(uint32_t s) { H(s).watched = !At(s).target.IsNull() || UsesNode(H(s).kind); }
+
+  float ChildSpan(uint32_t s) const {
+    const Hot& h = H(s);
+    return At(s).delay + h.duration * static_cast<float>(std::max(1, h.loops));
   }
 
   void MarkDead(uint32_t s) {
     Tween& tw = At(s);
-    tw.alive = false;
+    H(s).alive = false;
     if (++tw.generation == 0) tw.generation = 1;
     --aliveCount;
     pendingFree.push_back(s);
@@ -277,7 +411,7 @@ struct TweenService::Impl {
 
   void KillChildren(uint32_t s) {
     Tween& tw = At(s);
-    if (tw.kind != Kind::Sequence || !tw.extra) return;
+    if (H(s).kind != Kind::Sequence || !tw.extra) return;
     for (size_t i = 0; i < tw.extra->items.size(); ++i) {
       const SeqItem& it = tw.extra->items[i];
       if (!it.isCallback && Alive(it.slot, it.generation)) KillSilently(it.slot);
@@ -285,7 +419,7 @@ struct TweenService::Impl {
   }
 
   void KillSilently(uint32_t s) {
-    if (!At(s).alive) return;
+    if (!Alive(s)) return;
     MarkDead(s);
     KillChildren(s);
   }
@@ -300,35 +434,30 @@ struct TweenService::Impl {
     if (tw.onComplete) tw.onComplete();
   }
 
-  int CurrentLoop(const Tween& tw) const {
-    if (tw.duration <= 0) return 0;
-    double p = std::max(0.0, tw.position - tw.delay);
-    return static_cast<int>(std::min(std::floor(p / tw.duration), 1e9));
-  }
 
   void FinishNow(uint32_t s) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    if (!TargetAlive(tw)) {
+    Hot& h = H(s);
+    if (!TargetAlive(s)) {
       KillSilently(s);
       return;
     }
-    if (!tw.started) {
-      tw.started = true;
+    if (!h.started) {
+      h.started = true;
       Begin(s);
-      if (!Alive(s, gen)) return;
+      if (!Alive(s)) return;
     }
-    int loop = tw.loops > 0 ? tw.loops - 1 : CurrentLoop(tw);
-    tw.elapsed = tw.duration;
+    const int loop = h.loops > 0 ? h.loops - 1 : std::max(0, h.loop);
+    h.loop = loop;
+    h.time = h.duration;
     ApplyAt(s, loop, 1);
-    if (!Alive(s, gen)) return;
-    if (tw.onUpdate) tw.onUpdate();
-    if (!Alive(s, gen)) return;
+    if (!Alive(s)) return;
+    if (h.hasUpdate) At(s).onUpdate();
+    if (!Alive(s)) return;
     Finish(s);
   }
 
   void Kill(uint32_t s, bool complete) {
-    if (!At(s).alive) return;
+    if (!Alive(s)) return;
     if (complete) FinishNow(s);
     else KillSilently(s);
   }
@@ -337,37 +466,36 @@ struct TweenService::Impl {
 
   // Reads the start value; may call the getter, which may kill the tween.
   void Begin(uint32_t s) {
+    Hot& h = H(s);
     Tween& tw = At(s);
     SceneNode* n = tw.node.Get();
     auto fromSwap = [&tw] {
       if (tw.from) std::swap(tw.a, tw.b);
     };
-    switch (tw.kind) {
+    switch (h.kind) {
       case Kind::FloatAccess: {
-        auto& acc = std::get<Accessor<float>>(tw.access);
-        tw.a.x = acc.get ? acc.get() : 0.0f;
-        fromSwap();
+        h.fa = tw.get.f ? tw.get.f() : 0.0f;
+        if (tw.from) std::swap(h.fa, h.fb);
         break;
       }
       case Kind::Vec3Access: {
-        auto& acc = std::get<Accessor<Vec3>>(tw.access);
-        tw.a = Vec4(acc.get ? acc.get() : Vec3(0), 0);
+        tw.a = Vec4(tw.get.v ? tw.get.v() : Vec3(0), 0);
         fromSwap();
         break;
       }
       case Kind::ColorAccess: {
-        auto& acc = std::get<Accessor<Color>>(tw.access);
-        tw.a = acc.get ? acc.get().ToVec4() : Vec4(1);
+        tw.a = tw.get.c ? tw.get.c().ToVec4() : Vec4(1);
         fromSwap();
         break;
       }
       case Kind::QuatAccess: {
-        auto& acc = std::get<Accessor<Quat>>(tw.access);
-        tw.a = ToV(acc.get ? acc.get() : Quat(1, 0, 0, 0));
+        tw.a = ToV(tw.get.q ? tw.get.q() : Quat(1, 0, 0, 0));
         fromSwap();
         break;
       }
-      case Kind::FloatValue: fromSwap(); break;
+      case Kind::FloatValue:
+        if (tw.from) std::swap(h.fa, h.fb);
+        break;
       case Kind::Delay:
       case Kind::Sequence: break;
       case Kind::Move: tw.a = Vec4(n->Position(), 0); fromSwap(); break;
@@ -491,37 +619,35 @@ struct TweenService::Impl {
 
   // Puts the value where loop `loop` is at time fraction u.
   void ApplyAt(uint32_t s, int loop, float u) {
-    Tween& tw = At(s);
-    const bool mirrored = tw.loopType == LoopType::Yoyo && (loop & 1);
+    Hot& h = H(s);
+    const bool mirrored = h.GetLoopType() == LoopType::Yoyo && (loop & 1);
     const float t = mirrored ? 1 - u : u;
-    const float e = Evaluate(tw.ease == Ease::Unset ? DefaultEase(tw.kind) : tw.ease, t);
-    const float k = tw.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
-    SceneNode* n = UsesNode(tw.kind) ? tw.node.Get() : nullptr;
-    if (UsesNode(tw.kind) && !n) return;
+    const float e = Evaluate(h.GetEase() == Ease::Unset ? DefaultEase(h.kind) : h.GetEase(), t);
+    const float k = h.GetLoopType() == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
+    if (h.kind == Kind::FloatAccess || h.kind == Kind::FloatValue) {  // the common case: hot data only
+      if (h.set.f) h.set.f(Mix(h.fa, h.fb, e) + (h.fb - h.fa) * k);
+      return;
+    }
+    Tween& tw = At(s);
+    SceneNode* n = UsesNode(h.kind) ? tw.node.Get() : nullptr;
+    if (UsesNode(h.kind) && !n) return;
     auto vec3 = [&] {
       Vec3 a(tw.a), b(tw.b);
       return Mix(a, b, e) + (b - a) * k;
     };
-    switch (tw.kind) {
+    switch (h.kind) {
       case Kind::FloatAccess:
-      case Kind::FloatValue: {
-        auto& acc = std::get<Accessor<float>>(tw.access);
-        if (acc.set) acc.set(Mix(tw.a.x, tw.b.x, e) + (tw.b.x - tw.a.x) * k);
-        break;
-      }
+      case Kind::FloatValue: break;
       case Kind::Vec3Access: {
-        auto& acc = std::get<Accessor<Vec3>>(tw.access);
-        if (acc.set) acc.set(vec3());
+        if (h.set.v) h.set.v(vec3());
         break;
       }
       case Kind::ColorAccess: {
-        auto& acc = std::get<Accessor<Color>>(tw.access);
-        if (acc.set) acc.set(Color::FromVec4(Mix(tw.a, tw.b, e) + (tw.b - tw.a) * k));
+        if (h.set.c) h.set.c(Color::FromVec4(Mix(tw.a, tw.b, e) + (tw.b - tw.a) * k));
         break;
       }
       case Kind::QuatAccess: {
-        auto& acc = std::get<Accessor<Quat>>(tw.access);
-        if (acc.set) acc.set(RotationAt(tw, e, static_cast<int>(k)));
+        if (h.set.q) h.set.q(RotationAt(tw, e, static_cast<int>(k)));
         break;
       }
       case Kind::Delay: break;
@@ -553,7 +679,7 @@ struct TweenService::Impl {
         n->SetPosition(p);
         break;
       }
-      case Kind::Sequence: DriveSequence(s, loop, std::clamp(e, 0.0f, 1.0f) * tw.duration); break;
+      case Kind::Sequence: DriveSequence(s, loop, std::clamp(e, 0.0f, 1.0f) * h.duration); break;
     }
   }
 
@@ -564,58 +690,98 @@ struct TweenService::Impl {
     return a * PowInt(delta, k) * SlerpExact(Quat(1, 0, 0, 0), delta, e);
   }
 
-  // Plays the tween at time t (seconds since its own start, delay included). Returns true
-  // when that is the end of its last loop. Callbacks may kill it (checked by the caller).
-  bool RenderAt(uint32_t s, double t) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    tw.position = t;
-    if (t + kEps < tw.delay) {
+  // Moves a tween that a sequence drives to time t (seconds since its own start, delay
+  // included; the playhead may go back) and plays it there.
+  bool Seek(uint32_t s, double t) {
+    Hot& h = H(s);
+    const float delay = At(s).delay;
+    if (t + kEps < delay) {
       // Only a sequence moves a tween back before its start: show its start value.
-      if (tw.started) ApplyAt(s, 0, 0);
-      tw.elapsed = 0;
+      h.loop = -1;
+      h.time = std::max(0.0, t);
+      if (h.started) ApplyAt(s, 0, 0);
       return false;
     }
-    if (!tw.started) {
-      tw.started = true;
+    const double p = std::max(0.0, t - delay);
+    const double d = h.duration;
+    h.loop = 0;
+    h.time = p;
+    if (d > 0 && p + kEps >= d) {
+      int64_t whole = static_cast<int64_t>(std::min((p + kEps) / d, 1e9));
+      if (h.loops > 0) whole = std::min<int64_t>(whole, h.loops - 1);
+      h.loop = static_cast<int32_t>(whole);
+      h.time = p - static_cast<double>(whole) * d;
+    }
+    return Play(s);
+  }
+
+  // Moves a top-level tween on by dt: counted incrementally so that the per-frame cost has
+  // no division chain, and a loop's time stays small however long the tween has looped.
+  // Returns false while the tween waits on its delay.
+  bool Advance(uint32_t s, float dt) {
+    Hot& h = H(s);
+    h.time += dt;
+    if (h.loop < 0) {
+      const float delay = At(s).delay;
+      if (h.time + kEps < delay) return false;
+      h.time = std::max(0.0, h.time - delay);
+      h.loop = 0;
+    }
+    const double d = h.duration;
+    if (d > 0 && h.time + kEps >= d) {
+      const int32_t last = h.loops > 0 ? h.loops - 1 : std::numeric_limits<int32_t>::max();
+      if (h.time > 8 * d) {  // many short loops in one frame
+        const int64_t k =
+            std::min<int64_t>(static_cast<int64_t>(std::min((h.time + kEps) / d, 1e9)) - 1, last - h.loop);
+        if (k > 0) {
+          h.loop += static_cast<int32_t>(k);
+          h.time -= static_cast<double>(k) * d;
+        }
+      }
+      while (h.loop < last && h.time + kEps >= d) {
+        h.time -= d;
+        ++h.loop;
+      }
+    }
+    return true;
+  }
+
+  // Plays the tween where its loop and time say. Returns true when that is the end of its
+  // last loop. Callbacks may kill it (checked by the caller).
+  bool Play(uint32_t s) {
+    Hot& h = H(s);
+    if (!h.started) {
+      h.started = true;
       Begin(s);
-      if (!Alive(s, gen)) return false;
+      if (!Alive(s)) return false;
     }
-    double p = std::max(0.0, t - tw.delay);
-    if (tw.duration > 0) {
-      // Within kEps of a loop boundary reads as the boundary: frame-aligned times give exact
-      // start and end values instead of a hair past them.
-      const double whole = std::round(p / tw.duration) * tw.duration;
-      if (std::abs(p - whole) < kEps) p = whole;
-    }
-    int loop = 0;
+    int loop = h.loop;
     float u = 1;
     bool finished = false;
-    if (tw.duration <= 0) {
-      loop = tw.loops > 0 ? tw.loops - 1 : 0;
-      finished = tw.loops > 0;
-    } else if (tw.loops > 0 && p + kEps >= static_cast<double>(tw.duration) * tw.loops) {
-      loop = tw.loops - 1;
+    const double d = h.duration;
+    if (d <= 0) {
+      loop = h.loops > 0 ? h.loops - 1 : 0;
+      finished = h.loops > 0;
+    } else if (h.loops > 0 && loop >= h.loops - 1 && h.time + kEps >= d) {
+      loop = h.loops - 1;
       finished = true;
     } else {
-      double loops = std::min(std::floor(p / tw.duration), 1e9);
-      loop = static_cast<int>(loops);
-      u = static_cast<float>(std::clamp((p - loops * tw.duration) / tw.duration, 0.0, 1.0));
+      // Within kEps of the loop's start reads as the start: frame-aligned times give exact
+      // values instead of a hair past them.
+      u = h.time < kEps ? 0.0f : static_cast<float>(std::min(h.time, d) / d);
     }
-    tw.elapsed = u * tw.duration;
     ApplyAt(s, loop, u);
-    if (!Alive(s, gen)) return false;
-    if (tw.onUpdate) tw.onUpdate();
-    if (!Alive(s, gen)) return false;
+    if (!Alive(s)) return false;
+    if (h.hasUpdate) At(s).onUpdate();
+    if (!Alive(s)) return false;
     return finished;
   }
 
   // --- sequences --------------------------------------------------------------------------
 
   void DriveSequence(uint32_t s, int loop, float playhead) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    Extra& ex = *tw.extra;
+    const Hot& h = H(s);
+    Extra& ex = *At(s).extra;
     if (!ex.locked) {
       ex.locked = true;
       std::stable_sort(ex.items.begin(), ex.items.end(), [](const SeqItem& x, const SeqItem& y) { return x.at < y.at; });
@@ -626,17 +792,17 @@ struct TweenService::Impl {
     }
     if (loop < ex.loop) {  // an outer sequence went back
       Rewind(s);
-      if (!Alive(s, gen)) return;
+      if (!Alive(s)) return;
       ex.loop = 0;
     }
     while (ex.loop < loop) {
-      const bool backward = tw.loopType == LoopType::Yoyo && (ex.loop & 1);
-      MovePlayhead(s, backward ? 0.0f : tw.duration);
-      if (!Alive(s, gen)) return;
+      const bool backward = h.GetLoopType() == LoopType::Yoyo && (ex.loop & 1);
+      MovePlayhead(s, backward ? 0.0f : h.duration);
+      if (!Alive(s)) return;
       ++ex.loop;
-      if (tw.loopType != LoopType::Yoyo) {
+      if (h.GetLoopType() != LoopType::Yoyo) {
         Rewind(s);
-        if (!Alive(s, gen)) return;
+        if (!Alive(s)) return;
       }
     }
     MovePlayhead(s, playhead);
@@ -645,28 +811,24 @@ struct TweenService::Impl {
   // Every tween that has played goes back to its start, latest first so that the earliest
   // start value wins where several animate the same thing.
   void Rewind(uint32_t s) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    Extra& ex = *tw.extra;
+    Extra& ex = *At(s).extra;
     for (size_t i = ex.items.size(); i-- > 0;) {
       SeqItem& it = ex.items[i];
       it.fired = false;
       it.done = false;
-      if (it.isCallback || !Alive(it.slot, it.generation) || !At(it.slot).started) continue;
-      if (!TargetAlive(At(it.slot))) {
+      if (it.isCallback || !Alive(it.slot, it.generation) || !H(it.slot).started) continue;
+      if (!TargetAlive(it.slot)) {
         KillSilently(it.slot);
         continue;
       }
-      RenderAt(it.slot, 0);
-      if (!Alive(s, gen)) return;
+      Seek(it.slot, 0);
+      if (!Alive(s)) return;
     }
     ex.playhead = 0;
   }
 
   void MovePlayhead(uint32_t s, float to) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    Extra& ex = *tw.extra;
+    Extra& ex = *At(s).extra;
     const float from = ex.playhead;
     ex.playhead = to;
     const size_t n = ex.items.size();
@@ -677,24 +839,23 @@ struct TweenService::Impl {
           if (!it.fired && to + kEps >= it.at) {
             it.fired = true;
             if (it.callback) it.callback();
-            if (!Alive(s, gen)) return;
+            if (!Alive(s)) return;
           }
           continue;
         }
         if (it.done || !Alive(it.slot, it.generation)) continue;
         const double local = static_cast<double>(to) - it.at;
         if (local + kEps < 0) continue;
-        Tween& child = At(it.slot);
-        if (!TargetAlive(child)) {
+        if (!TargetAlive(it.slot)) {
           KillSilently(it.slot);
           continue;
         }
-        const bool finished = RenderAt(it.slot, local);
-        if (!Alive(s, gen)) return;
-        if (finished && Alive(it.slot, it.generation)) {
+        const bool finished = Seek(it.slot, local);
+        if (!Alive(s)) return;
+        if (finished && Alive(it.slot)) {
           it.done = true;
-          if (child.onComplete) child.onComplete();
-          if (!Alive(s, gen)) return;
+          if (At(it.slot).onComplete) At(it.slot).onComplete();
+          if (!Alive(s)) return;
         }
       }
     } else {
@@ -704,22 +865,20 @@ struct TweenService::Impl {
           if (it.fired && to + kEps < it.at) {
             it.fired = false;
             if (it.callback) it.callback();
-            if (!Alive(s, gen)) return;
+            if (!Alive(s)) return;
           }
           continue;
         }
-        if (!Alive(it.slot, it.generation)) continue;
-        Tween& child = At(it.slot);
-        if (!child.started) continue;
+        if (!Alive(it.slot, it.generation) || !H(it.slot).started) continue;
         const double local = static_cast<double>(to) - it.at;
-        if (it.done && local + kEps >= ChildSpan(child)) continue;
+        if (it.done && local + kEps >= ChildSpan(it.slot)) continue;
         it.done = false;
-        if (!TargetAlive(child)) {
+        if (!TargetAlive(it.slot)) {
           KillSilently(it.slot);
           continue;
         }
-        RenderAt(it.slot, std::max(0.0, local));
-        if (!Alive(s, gen)) return;
+        Seek(it.slot, std::max(0.0, local));
+        if (!Alive(s)) return;
       }
     }
   }
@@ -727,10 +886,11 @@ struct TweenService::Impl {
   enum class Add { Append, Join, Insert, Interval, AppendCallback, InsertCallback };
 
   void SeqAdd(uint64_t seqId, Add mode, float at, uint64_t childId, std::function<void()> fn) {
-    Tween* seq = Find(seqId);
-    if (!seq || seq->kind != Kind::Sequence) return;
-    const uint32_t seqSlot = SlotOf(seqId);
-    Extra& ex = *seq->extra;
+    const int64_t found = Find(seqId);
+    if (found < 0 || H(static_cast<uint32_t>(found)).kind != Kind::Sequence) return;
+    const uint32_t seqSlot = static_cast<uint32_t>(found);
+    Tween& seq = At(seqSlot);
+    Extra& ex = *seq.extra;
     if (ex.locked) {
       assert(!"tween sequence changed after it started playing");
       return;
@@ -739,24 +899,26 @@ struct TweenService::Impl {
       case Add::Append:
       case Add::Join:
       case Add::Insert: {
-        Tween* child = Find(childId);
-        if (!child) return;  // an absent tween (e.g. on a missing node) adds nothing
-        const uint32_t childSlot = SlotOf(childId);
+        const int64_t childFound = Find(childId);
+        if (childFound < 0) return;  // an absent tween (e.g. on a missing node) adds nothing
+        const uint32_t childSlot = static_cast<uint32_t>(childFound);
+        Tween& child = At(childSlot);
         bool cycle = childSlot == seqSlot;
-        for (uint32_t p = seq->parent; p && !cycle; p = At(p - 1).parent) cycle = p - 1 == childSlot;
-        if (cycle || child->parent) {
+        for (uint32_t p = seq.parent; p && !cycle; p = At(p - 1).parent) cycle = p - 1 == childSlot;
+        if (cycle || child.parent) {
           assert(!"tween added to a sequence twice, or to itself");
           return;
         }
         float start = mode == Add::Append ? ex.seqEnd : mode == Add::Join ? ex.lastStart : std::max(0.0f, at);
         ex.lastStart = start;
-        ex.seqEnd = std::max(ex.seqEnd, start + ChildSpan(*child));
-        child->parent = seqSlot + 1;
+        ex.seqEnd = std::max(ex.seqEnd, start + ChildSpan(childSlot));
+        child.parent = seqSlot + 1;
+        H(childSlot).parented = true;
         dirty = true;
         SeqItem item;
         item.at = start;
         item.slot = childSlot;
-        item.generation = child->generation;
+        item.generation = child.generation;
         ex.items.push_back(std::move(item));
         break;
       }
@@ -772,31 +934,27 @@ struct TweenService::Impl {
         break;
       }
     }
-    seq->duration = ex.seqEnd;
+    H(seqSlot).duration = ex.seqEnd;
   }
 
   // --- frame ------------------------------------------------------------------------------
 
   void Step(uint32_t s, float dt) {
-    Tween& tw = At(s);
-    const uint32_t gen = tw.generation;
-    if (!TargetAlive(tw)) {
+    if (!TargetAlive(s)) {
       KillSilently(s);
       return;
     }
-    tw.position += dt;
-    if (tw.position + kEps < tw.delay) return;
-    if (RenderAt(s, tw.position) && Alive(s, gen)) Finish(s);
+    if (Advance(s, dt) && Play(s) && Alive(s)) Finish(s);
   }
 
   void Compact() {
     dirty = false;
     std::erase_if(active, [this](uint32_t s) {
-      const Tween& tw = At(s);
-      return !tw.alive || tw.parent != 0;
+      const Hot& h = H(s);
+      return !h.alive || h.parented;
     });
     for (uint32_t s : pendingFree) {
-      Release(At(s));
+      ResetSlot(H(s), At(s));
       freeSlots.push_back(s);
     }
     pendingFree.clear();
@@ -805,7 +963,11 @@ struct TweenService::Impl {
 
 // --- TweenHandle ------------------------------------------------------------------------------
 
-bool TweenHandle::IsActive() const { return _service && _service->_impl->Find(_id) != nullptr; }
+namespace {
+Live LiveOf(const TweenService* service, uint64_t id) { return TweenService::Impl::LiveOf(service, id); }
+}  // namespace
+
+bool TweenHandle::IsActive() const { return _service && _service->_impl->Find(_id) >= 0; }
 
 void TweenHandle::Kill(bool complete) {
   if (!IsActive()) return;
@@ -815,52 +977,58 @@ void TweenHandle::Kill(bool complete) {
 void TweenHandle::Complete() { Kill(true); }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr) tw->ease = ease;
+  if (Live t = LiveOf(_service, _id)) t.h->ease = static_cast<uint8_t>(ease);
   return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr; tw && !tw->started)
-    tw->delay = seconds > 0 ? seconds : 0;
+  if (Live t = LiveOf(_service, _id); t && !t.h->started) t.tw->delay = seconds > 0 ? seconds : 0;
   return *this;
 }
 
 TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr) {
-    tw->loops = count < 0 ? -1 : std::max(1, count);
-    tw->loopType = type;
+  if (Live t = LiveOf(_service, _id)) {
+    t.h->loops = count < 0 ? -1 : std::max(1, count);
+    t.h->loopType = static_cast<uint8_t>(type);
   }
   return *this;
 }
 
 TweenHandle& TweenHandle::SetTarget(const Object* target) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr) tw->target = target ? target->Id() : ObjectId{};
+  if (Live t = LiveOf(_service, _id)) {
+    t.tw->target = target ? target->Id() : ObjectId{};
+    _service->_impl->Watch(t.slot);
+  }
   return *this;
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr) tw->onUpdate = std::move(fn);
+  if (Live t = LiveOf(_service, _id)) {
+    t.h->hasUpdate = static_cast<bool>(fn);
+    t.tw->onUpdate = std::move(fn);
+  }
   return *this;
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr) tw->onComplete = std::move(fn);
+  if (Live t = LiveOf(_service, _id)) t.tw->onComplete = std::move(fn);
   return *this;
 }
 
 TweenHandle& TweenHandle::From() {
-  if (Tween* tw = _service ? _service->_impl->Find(_id) : nullptr; tw && !tw->started) tw->from = true;
+  if (Live t = LiveOf(_service, _id); t && !t.h->started) t.tw->from = true;
   return *this;
 }
 
 float TweenHandle::Duration() const {
-  const Tween* tw = _service ? std::as_const(*_service->_impl).Find(_id) : nullptr;
-  return tw ? tw->duration : 0.0f;
+  const Live t = LiveOf(_service, _id);
+  return t ? t.h->duration : 0.0f;
 }
 
 float TweenHandle::Elapsed() const {
-  const Tween* tw = _service ? std::as_const(*_service->_impl).Find(_id) : nullptr;
-  return tw ? tw->elapsed : 0.0f;
+  const Live t = LiveOf(_service, _id);
+  if (!t || t.h->loop < 0) return 0.0f;
+  return static_cast<float>(std::clamp(t.h->time, 0.0, static_cast<double>(t.h->duration)));
 }
 
 // --- Sequence ---------------------------------------------------------------------------------
@@ -930,10 +1098,10 @@ TweenHandle TweenService::To(std::function<Quat()> getter, std::function<void(Qu
 
 TweenHandle TweenService::Float(float from, float to, float duration, std::function<void(float)> onValue) {
   uint32_t s = _impl->Create(Kind::FloatValue, duration);
-  Tween& tw = _impl->At(s);
-  tw.access.emplace<Accessor<float>>(Accessor<float>{nullptr, std::move(onValue)});
-  tw.a.x = from;
-  tw.b.x = to;
+  Hot& h = _impl->H(s);
+  ConstructAccess<float>(h, _impl->At(s), nullptr, std::move(onValue));
+  h.fa = from;
+  h.fb = to;
   return TweenHandle(this, _impl->IdOf(s));
 }
 
@@ -949,6 +1117,7 @@ uint32_t NodeTween(TweenService::Impl& impl, Kind kind, SceneNode* node, float d
   Tween& tw = impl.At(s);
   tw.node = Ref<SceneNode>(node);
   tw.target = node->Id();
+  impl.H(s).watched = true;
   return s;
 }
 }  // namespace
@@ -1057,13 +1226,11 @@ int TweenService::Kill(const Object* target, bool complete) {
   // Gather first: completions may start tweens on the same target, which must survive.
   std::vector<uint64_t> ids = std::move(impl.scratch);
   ids.clear();
-  for (uint32_t s = 0; s < impl.slotCount; ++s) {
-    const Tween& tw = impl.At(s);
-    if (tw.alive && tw.target == id) ids.push_back(impl.IdOf(s));
-  }
+  for (uint32_t s = 0; s < impl.slotCount; ++s)
+    if (impl.Alive(s) && impl.At(s).target == id) ids.push_back(impl.IdOf(s));
   int killed = 0;
   for (uint64_t tid : ids)
-    if (impl.Find(tid)) {
+    if (impl.Find(tid) >= 0) {
       impl.Kill(Impl::SlotOf(tid), complete);
       ++killed;
     }
@@ -1073,17 +1240,17 @@ int TweenService::Kill(const Object* target, bool complete) {
 
 int TweenService::KillAll(bool complete) {
   Impl& impl = *_impl;
-  // Only tweens that exist now: a free slot is never in the active list, so tweens started
-  // by completions land beyond `n`.
-  const size_t n = impl.active.size();
+  // Only tweens that exist now: a free slot is in neither list, and tweens started by
+  // completions land beyond the counts taken here.
+  const size_t nActive = impl.active.size(), nPending = impl.pending.size();
   int killed = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t s = impl.active[i];
-    const Tween& tw = impl.At(s);
-    if (!tw.alive || tw.parent) continue;
+  auto kill = [&](uint32_t s) {
+    if (!impl.Alive(s) || impl.H(s).parented) return;
     impl.Kill(s, complete);
     ++killed;
-  }
+  };
+  for (size_t i = 0; i < nActive; ++i) kill(impl.active[i]);
+  for (size_t i = 0; i < nPending; ++i) kill(impl.pending[i].slot);
   return killed;
 }
 
@@ -1091,10 +1258,8 @@ int TweenService::CountOf(const Object* target) const {
   if (!target) return 0;
   const ObjectId id = target->Id();
   int count = 0;
-  for (uint32_t s = 0; s < _impl->slotCount; ++s) {
-    const Tween& tw = _impl->At(s);
-    if (tw.alive && tw.target == id) ++count;
-  }
+  for (uint32_t s = 0; s < _impl->slotCount; ++s)
+    if (_impl->Alive(s) && _impl->At(s).target == id) ++count;
   return count;
 }
 
@@ -1108,12 +1273,26 @@ void TweenService::Update(float dt) {
   ++impl.serial;
   const uint64_t frame = impl.frameSource ? impl.frameSource() : impl.serial;
   impl.inUpdate = true;
-  // Tweens started from here on land beyond `n` and wait for the next update.
+  // Tweens started before this frame join the active list; those started in it wait.
+  size_t kept = 0;
+  for (size_t i = 0; i < impl.pending.size(); ++i) {
+    const Impl::Pending p = impl.pending[i];
+    const Hot& h = impl.H(p.slot);
+    if (!h.alive || h.parented) continue;
+    if (p.frame < frame) impl.active.push_back(p.slot);
+    else impl.pending[kept++] = p;
+  }
+  impl.pending.resize(kept);
+  // Tweens started from here on go to the pending list and wait for the next update.
   const size_t n = impl.active.size();
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
+    // Tweens are visited through an index, which hides the pattern from the hardware
+    // prefetcher; fetch the hot record a few tweens ahead.
+    if (i + kAhead < n) __builtin_prefetch(&impl.H(impl.active[i + kAhead]));
     const uint32_t s = impl.active[i];
-    const Tween& tw = impl.At(s);
-    if (!tw.alive || tw.parent || tw.bornFrame >= frame) continue;
+    const Hot& h = impl.H(s);
+    if (!h.alive || h.parented) continue;
     impl.Step(s, dt);
   }
   impl.inUpdate = false;
