@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "headless/driver_hooks.h"
+#include "platform/audio/audio_device.h"
 #include "platform/input/input.h"
 #include "platform/input/physics.h"
 #include "platform/log/log.h"
@@ -371,12 +372,18 @@ Json HeadlessDriver::Ad(const Json& c) {
 }
 
 Json HeadlessDriver::Lifecycle(const std::string& op) {
+  // As a phone does it: the speaker goes quiet in the background, and whatever the game
+  // wrote is on disk once the app is gone.
+  AudioDevice* audio = _app.GetWorld().GetService<AudioDevice>();
   if (op == "pause") {
     _app.Pause();
+    if (audio) audio->SetPaused(true);
   } else if (op == "resume") {
     _app.Resume();
+    if (audio) audio->SetPaused(false);
   } else {
     _app.Quit();
+    _app.Store().Save();
     _quit = true;
   }
   return Ok();
