@@ -94,7 +94,9 @@ bool App::InstallServices(std::string& error) {
     return false;
   }
 
-  if (_options.StorePath.empty()) {
+  if (_options.Store) {
+    _store = _options.Store;
+  } else if (_options.StorePath.empty()) {
     _store = std::make_shared<MemoryPreferenceStore>();
   } else {
     _store = std::make_shared<FilePreferenceStore>(_options.StorePath);

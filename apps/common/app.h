@@ -49,6 +49,9 @@ class App {
     std::string ContentDir;
     /// Preference store file; empty: a fresh store in memory.
     std::string StorePath;
+    /// A store the front end made itself (the browser's local storage); when set it is used
+    /// instead of `StorePath`.
+    std::shared_ptr<PreferenceStore> Store;
     /// Remote-configuration document the simulated server serves (JSON object of key -> text);
     /// empty: no document, every fetch fails.
     std::string RemoteConfigFile;

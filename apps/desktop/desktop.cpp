@@ -26,11 +26,12 @@
 #include "platform/render/backend_gl.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/store/file_preference_store.h"
 
 namespace crease {
 
 void AddDesktopOptions(CLI::App& command, DesktopOptions& o) {
-  command.add_option("--store", o.StorePath, "preference store file (default: store.json in the user's data folder)");
+  command.add_option("--store", o.StorePath, "preference store file (default: the user's crease/prefs.json data file)");
   command.add_flag("--no-store", o.NoStore, "keep nothing: a fresh store in memory");
   command.add_option("--content", o.AppOptions.ContentDir, "content folder (default: the content shipped with the build)");
   command.add_option("--size", [&o](const CLI::results_t& r) {
@@ -56,13 +57,7 @@ bool DesktopAvailable() {
 
 namespace {
 
-std::string DefaultStorePath() {
-  char* dir = SDL_GetPrefPath("crease", "Crease");
-  if (!dir) return {};
-  std::string path = std::string(dir) + "store.json";
-  SDL_free(dir);
-  return path;
-}
+std::string DefaultStorePath() { return FilePreferenceStore::DefaultPath(); }
 
 struct Window {
   SDL_Window* window = nullptr;

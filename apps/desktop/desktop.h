@@ -33,7 +33,7 @@ struct DesktopOptions {
   /// Frames per second at most (0: as fast as possible).
   int FrameCap = 60;
   std::string ScriptFile;
-  /// Store file; empty: the user's data folder ("store.json" there).
+  /// Store file; empty: the user's default store file (FilePreferenceStore::DefaultPath).
   std::string StorePath;
   /// Use an in-memory store (nothing is kept).
   bool NoStore = false;

@@ -1,0 +1,113 @@
+// The page around the game: loading screen, audio unlock, wake lock, vibration, safe-area
+// insets, offline service worker, and a small inspection API (window.crease) for tests.
+'use strict';
+
+(function () {
+  var splash = document.getElementById('splash');
+  var bar = document.querySelector('#bar > div');
+  var statusLine = document.getElementById('status');
+  var canvas = document.getElementById('canvas');
+
+  // --- audio: browsers start audio suspended until the first touch -------------------------
+  var contexts = [];
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Base = window[name];
+    if (!Base) return;
+    var Wrapped = function (opts) {
+      var ctx = new Base(opts);
+      contexts.push(ctx);
+      return ctx;
+    };
+    Wrapped.prototype = Base.prototype;
+    window[name] = Wrapped;
+  });
+  function unlockAudio() {
+    contexts.forEach(function (ctx) {
+      if (ctx.state !== 'running' && ctx.resume) ctx.resume();
+    });
+  }
+
+  // --- the screen stays on while the game is visible --------------------------------------
+  var wakeLock = null;
+  function keepAwake() {
+    if (!('wakeLock' in navigator) || document.visibilityState !== 'visible' || wakeLock) return;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      wakeLock = lock;
+      lock.addEventListener('release', function () { wakeLock = null; });
+    }).catch(function () { /* refused (battery saver, no gesture yet): try again later */ });
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') keepAwake();
+  });
+
+  ['touchstart', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () { unlockAudio(); keepAwake(); }, { capture: true, passive: true });
+  });
+
+  // --- vibration, where the device has it ---------------------------------------------------
+  window.creaseVibrate = function (ms) {
+    if (navigator.vibrate) navigator.vibrate(ms);
+  };
+
+  // --- safe area: the insets env() gives, in CSS pixels -----------------------------------
+  var safe = document.getElementById('safe');
+  function sendSafeArea() {
+    if (!window.Module || !Module._crease_set_safe_area) return;
+    var s = getComputedStyle(safe);
+    Module._crease_set_safe_area(parseFloat(s.paddingLeft) || 0, parseFloat(s.paddingRight) || 0,
+                                 parseFloat(s.paddingTop) || 0, parseFloat(s.paddingBottom) || 0);
+  }
+  window.addEventListener('resize', sendSafeArea);
+  window.addEventListener('orientationchange', sendSafeArea);
+
+  // --- the game module ----------------------------------------------------------------------
+  window.creaseFirstFrame = function () {
+    window.creaseFirstFrameAt = performance.now();
+    sendSafeArea();
+    splash.classList.add('gone');
+    setTimeout(function () { splash.style.display = 'none'; }, 400);
+    keepAwake();
+  };
+  window.creaseFailed = function (why) {
+    statusLine.textContent = 'Crease cannot start here: ' + why + '.';
+    bar.parentNode.style.display = 'none';
+  };
+  window.Module = {
+    canvas: canvas,
+    setStatus: function (text) {
+      // "Downloading data... (done/total)" while the content arrives.
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) bar.style.width = Math.round(100 * m[1] / m[2]) + '%';
+      if (!text) bar.style.width = '100%';
+    },
+    printErr: function (text) { console.warn(text); },
+    onAbort: function (what) { window.creaseFailed('it stopped (' + what + ')'); }
+  };
+  if (typeof WebAssembly !== 'object') window.creaseFailed('this browser has no WebAssembly');
+
+  // --- inspection for tests and tools -----------------------------------------------------
+  window.crease = {
+    ready: function () { return typeof window.creaseFirstFrameAt === 'number'; },
+    // Where a finger would tap a node, CSS pixels from the page's top left; null when none.
+    tapPoint: function (path) {
+      var t = Module.ccall('crease_tap_point', 'string', ['string'], [path]);
+      if (!t) return null;
+      var p = t.split(',').map(Number), r = canvas.getBoundingClientRect();
+      return { x: r.left + p[0], y: r.top + p[1] };
+    },
+    // The loaded scene, the world time and the puzzle (plates, win-check results).
+    inspect: function () {
+      return JSON.parse(Module.ccall('crease_inspect', 'string', [], []));
+    },
+    isActive: function (path) {
+      return Module.ccall('crease_node_active', 'number', ['string'], [path]) === 1;
+    }
+  };
+
+  // --- offline: a service worker keeps this version of the game --------------------------
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline mode: ' + e); });
+    });
+  }
+})();

@@ -1,0 +1,26 @@
+# Stages the web page: the game files, the page, icons, and a service worker whose cache
+# version is a hash of everything it caches.
+#   -DOUT=<site folder> -DBIN=<folder of crease.js> -DPAGE=<apps/web/page> -DCONTENT=<content>
+file(MAKE_DIRECTORY ${OUT})
+set(files index.html page.js manifest.webmanifest icon-192.png icon-512.png crease.js crease.wasm crease.data)
+foreach(f crease.js crease.wasm crease.data)
+  file(COPY_FILE ${BIN}/${f} ${OUT}/${f} ONLY_IF_DIFFERENT)
+endforeach()
+foreach(f index.html page.js manifest.webmanifest)
+  file(COPY_FILE ${PAGE}/${f} ${OUT}/${f} ONLY_IF_DIFFERENT)
+endforeach()
+file(COPY_FILE ${CONTENT}/Sprites/app_icon_192.png ${OUT}/icon-192.png ONLY_IF_DIFFERENT)
+file(COPY_FILE ${CONTENT}/Sprites/app_icon_512.png ${OUT}/icon-512.png ONLY_IF_DIFFERENT)
+
+set(all "")
+set(list "'./'")
+foreach(f ${files})
+  file(SHA256 ${OUT}/${f} h)
+  string(APPEND all "${h}")
+  string(APPEND list ", './${f}'")
+endforeach()
+string(SHA256 version "${all}")
+string(SUBSTRING ${version} 0 12 VERSION)
+set(FILES "${list}")
+configure_file(${PAGE}/sw.js.in ${OUT}/sw.js @ONLY)
+file(WRITE ${OUT}/version.txt "${VERSION}\n")
