@@ -83,6 +83,22 @@ TEST_F(Locking, PlateLocksAgainWhenALockingPlateBeginsToUnfold) {
   EXPECT_FALSE(p->IsFoldLineVisible());
 }
 
+TEST_F(Locking, TapsAreStillRefusedWhenThePlateLocksAgainWithinTheTriggerDelay) {
+  puzzle.Tap("L1");
+  puzzle.Tap("L2");
+  const uint64_t b = puzzle.Frame();
+  puzzle.Tap("L2");  // L2 is the newest fold: only it unfolds, in the next frame
+  puzzle.Tick();
+  ASSERT_EQ(puzzle.record.FrameOf("P.OnLockByLockingPlates(true)", 1), b + 2);
+  puzzle.Frames(20);
+  // The enable that was already under way still switches the collider on...
+  EXPECT_TRUE(TriggerOn(puzzle, "P"));
+  puzzle.Tap("P");
+  // ...but the plate itself refuses the tap while locked.
+  EXPECT_EQ(puzzle.record.Count("P.OnFold"), 0u);
+  EXPECT_EQ(puzzle.Plate("P")->State, FoldPlateState::Unfolded);
+}
+
 TEST(LockingPlates, OneLockersUnfoldReleasesASharedLockingPlateEvenIfAnotherStillHoldsIt) {
   FoldPuzzle puzzle;
   puzzle.Build({{"L", {-1, 0, 0}, 0}, {"P", {1, 0, 0}, 180, {"L"}}, {"Q", {0, 0, 1.5f}, 90, {"L"}}});
