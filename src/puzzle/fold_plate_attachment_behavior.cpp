@@ -1,0 +1,264 @@
+#include "puzzle/fold_plate_attachment_behavior.h"
+
+#include <string>
+
+#include "platform/log/log.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_node.h"
+#include "puzzle/attachment_geometry.h"
+#include "puzzle/fold_line_behaviour.h"
+#include "puzzle/fold_plate_controller.h"
+#include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/pointer_down_raycast_trigger.h"
+
+namespace crease {
+
+CREASE_REGISTER_COMPONENT(FoldPlateAttachmentBehavior)
+
+namespace {
+using G = AttachmentGeometry;
+
+bool IsFlat(const FoldPlateController* p) { return p && AttachmentRig::IsNormal(p->State); }
+bool IsFoldingOrFolded(const FoldPlateController* p) { return p && !AttachmentRig::IsNormal(p->State); }
+}  // namespace
+
+void FoldPlateAttachmentBehavior::Reflect(Reflector& r) {
+  r("MainFoldPlateControl", MainFoldPlateControl);
+  r("FoldLineForRotateWithDynamicPlate", FoldLineForRotateWithDynamicPlate);
+  r("OnlyCanFoldWhenMainFolded", OnlyCanFoldWhenMainFolded);
+  r("FoldLines", FoldLines);
+}
+
+void FoldPlateAttachmentBehavior::OnCreate() {
+  SceneNode* self = Node();
+  _foldPlateGroupController = self->GetComponentInParent<FoldPlateGroupController>(true);
+  if (auto* trigger = self->GetComponent<PointerDownRaycastTrigger>())
+    trigger->OnPointerDownRaycastHit.AddListener([this] { RaycastHit(); }, this);
+  for (FoldLineBehaviour* line : self->GetComponentsInChildren<FoldLineBehaviour>()) FoldLines.emplace_back(line);
+  _rig.Create(*this);
+}
+
+void FoldPlateAttachmentBehavior::OnFirstFrame() {
+  if (FoldPlateController* main = MainFoldPlateControl.Get()) _rig.MovePivoterUnder(main);
+  HandleFoldLineToAction();
+}
+
+FoldLineBehaviour* FoldPlateAttachmentBehavior::LineAt(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= FoldLines.size()) return nullptr;
+  return FoldLines[static_cast<size_t>(index)].Get();
+}
+
+void FoldPlateAttachmentBehavior::Listen(FoldPlateController* plate, std::function<void(bool isFold)> onSignal) {
+  if (!plate) return;
+  plate->OnFolding.AddListener([onSignal] { onSignal(true); }, this);
+  plate->OnUnfolding.AddListener([onSignal] { onSignal(false); }, this);
+}
+
+void FoldPlateAttachmentBehavior::HandleFoldLineToAction() {
+  std::vector<LineFlags> flags;
+  flags.reserve(FoldLines.size());
+  for (const Ref<FoldLineBehaviour>& ref : FoldLines) {
+    LineFlags f;
+    if (FoldLineBehaviour* l = ref.Get()) {
+      f.HasSource = static_cast<bool>(l->SourceFoldPlate);
+      f.HasHideWith = static_cast<bool>(l->HideWith);
+      f.HasShowWith = static_cast<bool>(l->ShowWith);
+    }
+    flags.push_back(f);
+  }
+  _configuration = LineConfiguration::Choose(flags);
+  const std::string name = Node()->Name();
+  // A level that does not give a row what it reads is malformed: bind what can be bound,
+  // say once what is missing, and never turn about a line that is not there.
+  auto malformed = [&](const char* what) {
+    Log::Warning("FoldPlateAttachmentBehavior '" + Node()->Path() + "': row " + std::string(1, _configuration.Row) +
+                 " " + what);
+  };
+
+  switch (_configuration.Row) {
+    case 'a':
+    case 'c': {
+      Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
+      Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
+      if (mainLine) _rig.MovePivoterUnder(mainLine->SourceFoldPlate.Get());
+      if (!dynamicLine) {
+        malformed("has no dynamic source line; nothing bound");
+        break;
+      }
+      Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
+      if (_configuration.Row == 'c') {
+        Listen(dynamicSource.Get(), [this, dynamicSource, dynamicLine](bool isFold) {
+          Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
+        });
+        break;
+      }
+      Listen(dynamicSource.Get(), [this, mainLine, dynamicSource, dynamicLine](bool isFold) {
+        FoldPlateController* mainSource = mainLine ? mainLine->SourceFoldPlate.Get() : nullptr;
+        FoldPlateController* dynamic = dynamicSource.Get();
+        if (!dynamic) return;
+        if (!IsFoldingOrFolded(mainSource)) {
+          Turn(isFold, dynamic, dynamicLine.Get());
+          return;
+        }
+        FoldLineBehaviour* line = FoldLineForRotateWithDynamicPlate ? FoldLineForRotateWithDynamicPlate.Get()
+                                                                    : dynamic->FoldLine.Get();
+        Turn(isFold, dynamic, line);
+      });
+      break;
+    }
+    case 'e': {
+      FoldLineBehaviour* first = LineAt(0);
+      Ref<FoldPlateController> mainSource = first ? first->ShowWith : Ref<FoldPlateController>();
+      Ref<FoldPlateController> dynamicSource = first ? first->HideWith : Ref<FoldPlateController>();
+      if (!mainSource || !dynamicSource) {
+        malformed("needs both plates on its first line; nothing bound");
+        break;
+      }
+      _rig.MovePivoterUnder(mainSource.Get());
+      Listen(dynamicSource.Get(), [this, mainSource, dynamicSource](bool isFold) {
+        FoldPlateController* dynamic = dynamicSource.Get();
+        if (!dynamic) return;
+        if (OnlyCanFoldWhenMainFolded && !IsFoldingOrFolded(mainSource.Get())) return;
+        Log::Info(std::string(isFold ? "3- Folding By Dynamic Source " : "3- Unfolding By Dynamic Source ") +
+                  dynamic->Node()->Name() + " " + Node()->Name());
+        FoldLineBehaviour* line = FoldLineForRotateWithDynamicPlate ? FoldLineForRotateWithDynamicPlate.Get()
+                                                                    : dynamic->FoldLine.Get();
+        Turn(isFold, dynamic, line);
+      });
+      break;
+    }
+    case 'f': {
+      Ref<FoldLineBehaviour> line(LineAt(0));
+      Ref<FoldPlateController> mainSource = MainFoldPlateControl;
+      Ref<FoldPlateController> dynamicSource = line ? line->HideWith : Ref<FoldPlateController>();
+      if (!mainSource || !dynamicSource) {
+        malformed(!mainSource ? "needs MainFoldPlateControl; nothing bound"
+                              : "needs a hide-with plate on its first line; nothing bound");
+        break;
+      }
+      Listen(dynamicSource.Get(), [this, line, mainSource, dynamicSource](bool isFold) {
+        FoldPlateController* dynamic = dynamicSource.Get();
+        if (!dynamic || !IsFlat(mainSource.Get())) return;
+        Log::Info(std::string(isFold ? "5- Folding By Dynamic Source " : "5- Unfolding By Dynamic Source ") +
+                  dynamic->Node()->Name() + " " + Node()->Name());
+        Turn(isFold, dynamic, line.Get());
+      });
+      break;
+    }
+    case 'g': {
+      Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
+      Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
+      if (!mainLine || !dynamicLine) {
+        malformed("needs a dynamic line and a main line; nothing bound");
+        break;
+      }
+      Ref<FoldPlateController> mainShowWith = mainLine->ShowWith;
+      Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
+      _rig.MovePivoterUnder(mainShowWith.Get());
+      Listen(dynamicSource.Get(), [this, mainShowWith, dynamicSource, dynamicLine](bool isFold) {
+        if (!IsFlat(mainShowWith.Get())) return;
+        Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
+      });
+      break;
+    }
+    default:  // rows b, d, h, i bind nothing: the attachment only rides its pivot's plate
+      break;
+  }
+  Log::Info("Handle Action By Fold Line Satus: " + std::to_string(_configuration.Status) + " " + name);
+}
+
+void FoldPlateAttachmentBehavior::Turn(bool isFold, FoldPlateController* controller, FoldLineBehaviour* line) {
+  if (isFold)
+    FoldingByFoldLine(controller, line, false);
+  else
+    UnfoldingByFoldLine(controller, line, false);
+}
+
+void FoldPlateAttachmentBehavior::FoldingByFoldLine(FoldPlateController* controller, FoldLineBehaviour* foldLineBehaviour,
+                                                    bool /*isCallFromMain*/) {
+  if (!controller) return;
+  FoldPlateController* carrier = _rig.Carrier();
+  if (!carrier || carrier == controller) {
+    _rig.MovePivoterUnder(controller);
+    return;
+  }
+  // A plate without a fold line gives nothing to turn about.
+  if (!foldLineBehaviour) return;
+  SceneNode* line = foldLineBehaviour->Node();
+  Log::Info("---> Start Fold Attachment");
+  const bool isNormal = AttachmentRig::IsNormal(carrier->State);
+  if (isNormal) {
+    if (SceneNode* body = controller->BodyTransform.Get()) _rig.SetPivoterLocalY(body->LocalPosition().y);
+  }
+  float angle = CalculateAngleForFold(*line, isNormal);
+  _rig.KillTurn();
+  DoRotateAround(line, angle, controller->FoldDuration);
+  Log::Info("<--- End Fold Attachment");
+}
+
+void FoldPlateAttachmentBehavior::UnfoldingByFoldLine(FoldPlateController* controller,
+                                                      FoldLineBehaviour* foldLineBehaviour, bool /*isCallFromMain*/) {
+  if (!controller || !foldLineBehaviour) return;
+  FoldPlateController* carrier = _rig.Carrier();
+  // Without a carrier nothing has ever turned it, so there is nothing to turn back.
+  if (!carrier || carrier == controller) return;
+  SceneNode* line = foldLineBehaviour->Node();
+  Log::Info("---> Start Unfold Attachment");
+  const bool isNormal = AttachmentRig::IsNormal(carrier->State);
+  if (!isNormal) _rig.SetPivoterLocalY(0);
+  float angle = CalculateAngleForUnfold(*line, isNormal);
+  _rig.KillTurn();
+  Log::Info("-- DoRotate Around: " + G::Text(angle));
+  _rig.DoRotateAround(line, angle, controller->FoldDuration, [this] { _rig.SetPivoterLocalY(0); });
+  Log::Info("<--- End Unfold Attachment");
+}
+
+void FoldPlateAttachmentBehavior::FoldingByFoldLinePlate(FoldPlateController* controller) {
+  if (controller) FoldingByFoldLine(controller, controller->FoldLine.Get(), false);
+}
+
+void FoldPlateAttachmentBehavior::UnfoldingByFoldLinePlate(FoldPlateController* controller) {
+  if (controller) UnfoldingByFoldLine(controller, controller->FoldLine.Get(), false);
+}
+
+TweenHandle FoldPlateAttachmentBehavior::DoRotateAround(SceneNode* target, float endValue, float duration) {
+  Log::Info("-- DoRotate Around: " + G::Text(endValue));
+  return _rig.DoRotateAround(target, endValue, duration, nullptr);
+}
+
+float FoldPlateAttachmentBehavior::CalculateAngle(const SceneNode& line, bool isFold, bool isNormal) const {
+  SceneNode* self = _rig.Transform();
+  const Vec3 ownEuler = self ? self->LocalEuler() : Vec3(0);
+  const FoldDirection d = G::GetDirectionFold(line);
+  const std::string dir = G::Text(ToVector(d));
+  if (isFold) {
+    Log::Info(" Fold check Angle: " + G::Text(ownEuler) + " ___ Dir: " + dir + " ___ " + G::Text(isNormal));
+    Log::Info("Check tranform fold line angle: " + G::Text(line.LocalEuler()));
+  } else {
+    Log::Info(" Unfold check Angle: " + G::Text(ownEuler) + " ___ Dir: " + dir + " ___ Is Normal: " + G::Text(isNormal));
+  }
+  TurnQuery q;
+  q.IsFold = isFold;
+  q.IsNormal = isNormal;
+  q.AttachmentLocalRotation = self ? self->LocalRotation() : Quat(1, 0, 0, 0);
+  q.AxisWorld = line.Up();
+  q.LineLocalEulerY = line.LocalEuler().y;
+  q.LineLocalPosition = line.LocalPosition();
+  float a = G::TurnAngle(q);
+  Log::Info(std::string(isFold ? " Fold Angle: " : " Unfold Angle: ") + G::Text(a));
+  return a;
+}
+
+float FoldPlateAttachmentBehavior::CalculateAngleForFold(const SceneNode& line, bool isNormal) const {
+  return CalculateAngle(line, true, isNormal);
+}
+
+float FoldPlateAttachmentBehavior::CalculateAngleForUnfold(const SceneNode& line, bool isNormal) const {
+  return CalculateAngle(line, false, isNormal);
+}
+
+void FoldPlateAttachmentBehavior::RaycastHit() {
+  if (FoldPlateController* carrier = _rig.Carrier()) carrier->ToggleViaGroupController();
+}
+
+}  // namespace crease

@@ -1,0 +1,102 @@
+#include "puzzle/game_test_controller.h"
+
+#include "platform/log/log.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/level_manager.h"
+#include "puzzle/puzzle_object.h"
+#include "puzzle/win_confetti_effect.h"
+
+namespace crease {
+
+CREASE_REGISTER_COMPONENT(GameTestController)
+
+void GameTestController::Reflect(Reflector& r) {
+  r("ResultSuccessCheck", ResultSuccessCheck);
+  r("LevelManager", LevelManager);
+  r("WinConfettiEffect", WinConfettiEffect);
+  r("BtnNext", BtnNext);
+}
+
+void GameTestController::OnFirstFrame() {
+  // Display settings (no vertical sync, 60 frames per second, single touch) belong to the
+  // operating-system port; the front ends already run one pointer at a fixed frame rate.
+  LoadNextLevel();
+  if (Button* next = BtnNext.Get()) {
+    next->OnClick.AddListener(
+        [this] {
+          Log::Info("Click button load next level");
+          LoadNextLevel();
+        },
+        this);
+  }
+}
+
+FoldPlateGroupController* GameTestController::Group() const {
+  PuzzleObject* puzzle = _puzzleObject.Get();
+  return puzzle ? puzzle->Group() : nullptr;
+}
+
+void GameTestController::LoadNextLevel() {
+  if (SceneNode* check = ResultSuccessCheck.Get()) check->SetActive(false);
+  crease::LevelManager* levels = LevelManager.Get();
+  if (levels) levels->HideAll();
+  if (auto* confetti = WinConfettiEffect.Get()) confetti->Hide();
+  _puzzleObject = levels ? levels->LoadPuzzle(_currentLevel) : nullptr;
+  if (PuzzleObject* puzzle = _puzzleObject.Get()) {
+    puzzle->Init();
+    if (FoldPlateGroupController* group = puzzle->Group()) {
+      group->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
+      group->IsCanPlaying = true;
+    }
+  }
+  _isPlaying = true;
+  if (Button* next = BtnNext.Get()) next->Node()->SetActive(false);
+}
+
+void GameTestController::SkipLevel() {
+  AdvanceIndex();
+  LoadNextLevel();
+}
+
+void GameTestController::AdvanceIndex() {
+  const crease::LevelManager* levels = LevelManager.Get();
+  const int last = levels ? levels->GetNumLevel() - 1 : 0;
+  if (_currentLevel < last) ++_currentLevel;
+}
+
+void GameTestController::OnRecognize(bool result) {
+  StopAllRoutines();
+  if (result)
+    ShowResultSuccess();
+  else
+    Vibrate(150);
+}
+
+void GameTestController::ShowResultSuccess() {
+  if (FoldPlateGroupController* group = Group()) group->IsCanPlaying = false;
+  Vibrate(500);
+  if (auto* confetti = WinConfettiEffect.Get()) confetti->Show();
+  if (SceneNode* check = ResultSuccessCheck.Get()) {
+    check->SetActive(true);
+    // A punch still running from an earlier win ends at its rest scale first, so scales
+    // never creep.
+    Tweens().Kill(check, true);
+    Tweens().PunchScale(check, Vec3(0.2f), 0.5f, 10, 1);
+  }
+  _isPlaying = false;
+  AdvanceIndex();
+  if (Button* next = BtnNext.Get()) next->Node()->SetActive(true);
+}
+
+void GameTestController::Vibrate(int milliseconds) {
+  // Kept until the operating-system port exists; the vibration service is what honours
+  // the player's vibration setting.
+  _vibrations.push_back(milliseconds);
+}
+
+}  // namespace crease

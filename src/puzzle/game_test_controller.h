@@ -1,0 +1,61 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/scene/component.h"
+
+namespace crease {
+
+class SceneNode;
+class Button;
+class LevelManager;
+class PuzzleObject;
+class WinConfettiEffect;
+class FoldPlateGroupController;
+
+/// The stand-alone puzzle scene: plays the puzzles of a LevelManager one after another,
+/// without the level progression, the HUD or the application root. A win shows a check mark
+/// with a punch, confetti and a next button; a failed attempt only vibrates while the puzzle
+/// plays its own failure effect. After the last puzzle, next loads the last one again.
+class GameTestController : public Component {
+  CREASE_COMPONENT(GameTestController)
+ public:
+  /// The check mark shown on a win.
+  Ref<SceneNode> ResultSuccessCheck;
+  Ref<crease::LevelManager> LevelManager;
+  Ref<crease::WinConfettiEffect> WinConfettiEffect;
+  /// Loads the next puzzle; shown after a win.
+  Ref<Button> BtnNext;
+
+  /// Clears the win presentation and loads the puzzle of the current index.
+  void LoadNextLevel();
+  /// Moves on by one (never past the last puzzle) and loads it.
+  void SkipLevel();
+  /// The puzzle's verdict once every plate is folded.
+  void OnRecognize(bool result);
+  void ShowResultSuccess();
+
+  // --- read access for the driver and tests --------------------------------------------
+  PuzzleObject* CurrentPuzzle() const { return _puzzleObject.Get(); }
+  int CurrentLevel() const { return _currentLevel; }
+  bool IsPlaying() const { return _isPlaying; }
+  /// Vibrations asked for, in milliseconds, oldest first.
+  const std::vector<int>& VibrationRequests() const { return _vibrations; }
+
+  void Reflect(Reflector& r) override;
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  void AdvanceIndex();
+  void Vibrate(int milliseconds);
+  FoldPlateGroupController* Group() const;
+
+  Ref<PuzzleObject> _puzzleObject;
+  bool _isPlaying = false;
+  int _currentLevel = 0;
+  std::vector<int> _vibrations;
+};
+
+}  // namespace crease

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/scene/component.h"
+
+namespace crease {
+
+class PuzzleObject;
+
+/// Provides the puzzles of the stand-alone puzzle scene by index: puzzles standing in the
+/// scene (switched on and off), or puzzle templates created under this node, named by the
+/// level order or listed here.
+class LevelManager : public Component {
+  CREASE_COMPONENT(LevelManager)
+ public:
+  /// Where puzzle templates of level names live ("<folder><name>").
+  static constexpr const char* kLevelTemplateFolder = "Prefabs/LevelPuzzle/Levels/";
+
+  /// True: the puzzles of `ListPuzzle` stand in the scene and are switched on and off.
+  /// False: puzzles are created from templates.
+  bool IsTestLevelEditor = false;
+  /// The puzzles standing in the scene (editor mode).
+  std::vector<Ref<PuzzleObject>> ListPuzzle;
+  /// Template resource paths used when the level order is empty (template mode).
+  std::vector<std::string> ListPuzzleTemplate;
+
+  /// Makes the puzzle at `index` and returns it; null after one error line when it cannot
+  /// (index out of range, a template that fails twice, a template without a PuzzleObject).
+  PuzzleObject* LoadPuzzle(int index);
+  /// Creates the closing-screen template "Prefabs/LevelPuzzle/Levels/LevelComingSoon".
+  PuzzleObject* LoadPuzzleComingSoon();
+  /// Editor mode: switches every puzzle off. Template mode: removes every child of this
+  /// node (switched off at once, destroyed at the end of the frame).
+  void HideAll();
+  /// Number of puzzles that can be loaded: the scene's puzzles in editor mode, otherwise the
+  /// entries of the level order, or the listed templates when the order is empty.
+  int GetNumLevel() const;
+  int CurrentIndex() const { return _currentIndex; }
+
+  void Reflect(Reflector& r) override;
+
+ private:
+  PuzzleObject* CreateFromTemplate(const std::string& path);
+
+  int _currentIndex = 0;
+};
+
+}  // namespace crease
