@@ -131,7 +131,7 @@ void ParticleSystem::Emit(int count) {
   const Mat4* toWorld = WorldSpace && Node() ? &Node()->LocalToWorldMatrix() : nullptr;
   for (int i = 0; i < count && static_cast<int>(_particles.size()) < std::max(0, MaxParticles); ++i) {
     Particle p;
-    Vec3 dir;
+    Vec3 dir(0.0f);
     switch (EmitShape) {
       case Shape::Point:
         dir = RandomDirection(Direction, ConeAngle);
