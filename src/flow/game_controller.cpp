@@ -1,15 +1,92 @@
 #include "flow/game_controller.h"
 
+#include "data/data_manager.h"
+#include "data/data_resources.h"
+#include "flow/base_controller.h"
+#include "flow/level_controller.h"
+#include "flow/level_scene_manager.h"
+#include "flow/main_controller.h"
+#include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "puzzle/fold_plate_group_controller.h"
+#include "ui/audio_controller.h"
 
 namespace crease {
 
-void GameController::PlaySoundFold() {
-  // HOOK(audio): once the application root and its audio controller exist, play
-  // "Audios/fold" at volume 1 through them here. Without a root nothing is played.
+namespace {
+// The puzzle sits just above the theme background so that neither flickers through the other.
+const Vec3 kPuzzleLift{0.0f, 0.19f, 0.0f};
+}  // namespace
+
+LevelController* GameController::GetLevelController() const { return _levelController.Get(); }
+
+FoldPlateGroupController* GameController::GetPuzzle() const { return _puzzleObject.Get(); }
+
+void GameController::OnCreate() { _levelController = GetWorld().FindComponent<LevelController>(); }
+
+void GameController::OnFirstFrame() {
+  Node()->SetLocalPosition(kPuzzleLift);
+  LoadNextLevel();
 }
 
+void GameController::LoadNextLevel() {
+  if (LevelController* level = _levelController.Get())
+    if (SceneNode* check = level->ResultSuccessCheck.Get()) check->SetActive(false);
+  _puzzleObject = Node()->GetComponentInChildren<FoldPlateGroupController>(true);
+  if (FoldPlateGroupController* puzzle = _puzzleObject.Get()) {
+    puzzle->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
+    puzzle->OnCallbackFirstTap.AddListener(
+        [this]() {
+          if (!BaseController::GetMainController(GetWorld())) return;
+          // HOOK(hud): the HUD's FirstTapToFoldDone() through the root's UIGame.
+        },
+        this);
+    puzzle->IsCanPlaying = true;
+  }
+  _isPlaying = true;
+}
+
+void GameController::OnRecognize(bool result) {
+  Log::Info(std::string("On Recognize: ") + (result ? "True" : "False"));
+  StopAllRoutines();
+  if (result)
+    ShowResultSuccess();
+  else
+    RecognizeFail();
+}
+
+void GameController::ShowResultSuccess() {
+  if (FoldPlateGroupController* puzzle = _puzzleObject.Get()) puzzle->IsCanPlaying = false;
+  Vibrate(kVibrateWinMs);
+  if (LevelController* level = _levelController.Get()) level->WinLevel();
+  _isPlaying = false;
+  MainController* root = BaseController::GetMainController(GetWorld());
+  if (!root) return;
+  if (auto* progression = root->LevelSceneManager.Get()) progression->WinLevel();
+  PlaySound(DATA_RESOURCES::AUDIO::TRUE_ANSWER);
+}
+
+void GameController::RecognizeFail() {
+  Vibrate(kVibrateFailMs);
+  PlaySound(DATA_RESOURCES::AUDIO::FAIL_ANSWER);
+}
+
+void GameController::PlaySoundFold() { PlaySound(DATA_RESOURCES::AUDIO::FOLD); }
+
 void GameController::PlaySoundUnfold() {}
+
+void GameController::PlaySound(const std::string& path) {
+  MainController* root = BaseController::GetMainController(GetWorld());
+  if (!root) return;
+  if (AudioController* audio = root->Audio.Get()) audio->PlayOneShot(path, 1.0f);
+}
+
+void GameController::Vibrate(int milliseconds) {
+  // The player's setting decides first, so that a switched-off phone never buzzes.
+  if (!DataManager::Instance().SettingData.Vibration()) return;
+  (void)milliseconds;
+}
 
 CREASE_REGISTER_COMPONENT(GameController)
 

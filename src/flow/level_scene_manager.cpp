@@ -1,0 +1,261 @@
+#include "flow/level_scene_manager.h"
+
+#include <cmath>
+
+#include "data/config_game.h"
+#include "data/const.h"
+#include "data/data_manager.h"
+#include "data/game_info.h"
+#include "data/theme_manager.h"
+#include "flow/level_controller.h"
+#include "flow/main_controller.h"
+#include "platform/log/log.h"
+#include "platform/ports/clock.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/world.h"
+
+namespace crease {
+
+namespace {
+DataManager& Data() { return DataManager::Instance(); }
+
+// Launch and day counts above this are no longer reported as campaign steps.
+constexpr int kCampaignReportLimit = 30;
+// Completed-level campaign steps: every 5th level up to the 50th.
+constexpr int kCampaignLevelStep = 5;
+constexpr int kCampaignLevelLimit = 50;
+// The level index whose win ends the tutorial (the third level).
+constexpr int kTutorialCompleteIndex = 2;
+}  // namespace
+
+int LevelSceneManager::NextIndex(int index, int count) { return index < count - 1 ? index + 1 : 0; }
+
+int LevelSceneManager::PreviousIndex(int index, int count) { return index <= 0 ? count - 1 : index - 1; }
+
+int LevelSceneManager::FirstRateLevel(int currentLevel) {
+  int rate = ConfigGame::FirstLevelShowRate;
+  if (rate < currentLevel) rate = currentLevel + ConfigGame::NumberLevelBetweenShowRate;
+  return rate;
+}
+
+std::string LevelSceneManager::LevelName(int index) {
+  const auto& order = ConfigGame::LevelOrderList;
+  if (order.empty()) return kComingSoonScene;
+  if (index < 0) index = 0;
+  if (index > static_cast<int>(order.size()) - 1) index = static_cast<int>(order.size()) - 1;
+  return order[static_cast<size_t>(index)];
+}
+
+std::string LevelSceneManager::SceneNameForIndex(int index) {
+  if (index >= CONST::MAX_LEVEL || ConfigGame::LevelOrderList.empty()) return kComingSoonScene;
+  return LevelName(index);
+}
+
+int LevelSceneManager::GetNumLevel() const { return static_cast<int>(ConfigGame::LevelOrderList.size()); }
+
+void LevelSceneManager::OnCreate() {
+  BaseController::OnCreate();
+  if (MainController* root = GetMainController()) root->LevelSceneManager = Ref<LevelSceneManager>(this);
+  const int stored = Data().UserData.CurrentLevel();
+  _currentLevel = stored < 0 ? 0 : stored;
+}
+
+void LevelSceneManager::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  GetWorld().KeepAcrossLoads(Node());
+  // Without a recorded start (the loading scene did not run in this process) the loading
+  // time reads 0 rather than the age of the calendar.
+  int loadingTime = 0;
+  if (!GameInfo::TimeLoadingStart.IsNever()) {
+    const double seconds = Clock::Now(&GetWorld()).SecondsSince(GameInfo::TimeLoadingStart);
+    loadingTime = seconds > 0 ? static_cast<int>(std::ceil(seconds)) : 0;
+  }
+  const SaveGameData& save = Data().SaveGameData;
+  // HOOK(analytics): report "loading_end" with "loading_time" = loadingTime; then
+  // "general_user_active" with save.UserActiveDay and save.UserActiveSession; then, when
+  // save.UserActiveDay <= kCampaignReportLimit and GameInfo::IsCampainDayChange, the event
+  // "campaign_day_<UserActiveDay>"; then, when save.UserActiveSession <= kCampaignReportLimit,
+  // "campaign_session_<UserActiveSession>".
+  (void)loadingTime;
+  (void)save;
+  (void)kCampaignReportLimit;
+  LoadNextLevel();
+  _levelForRate = FirstRateLevel(_currentLevel);
+}
+
+void LevelSceneManager::SetCurrentLevel(int index) {
+  _currentLevel = index;
+  Data().UserData.SetCurrentLevel(index);
+}
+
+bool LevelSceneManager::LoadScene(const std::string& name) {
+  SceneLoader* loader = GetWorld().GetService<SceneLoader>();
+  if (!loader) {
+    Log::Error("==> Load Level " + name + ": no scene loader");
+    return false;
+  }
+  return loader->LoadScene(name);
+}
+
+void LevelSceneManager::ReleaseUnusedResources() {
+  if (Resources* resources = GetWorld().GetService<Resources>()) resources->UnloadUnused();
+}
+
+void LevelSceneManager::LoadNextLevel() {
+  SaveGameData& save = Data().SaveGameData;
+  if (save.ThemeProgressId > 0) {
+    ::crease::ThemeManager* themes = nullptr;
+    if (MainController* root = GetMainController()) themes = root->ThemeManager.Get();
+    _themeInfo = themes ? themes->GetInfoThemeById(save.ThemeProgressId) : nullptr;
+    if (!themes) {
+      // Without the root there is no theme manager: read the table directly.
+      _themeInfo = Data().ThemeDictionary.Find(save.ThemeProgressId);
+    }
+    if (!_themeInfo) {
+      AbandonThemeRun("theme " + std::to_string(save.ThemeProgressId) + " is not in the theme table");
+    } else if (save.ThemeProgressCurrentNumLevel < 0 ||
+               save.ThemeProgressCurrentNumLevel >= static_cast<int>(_themeInfo->ListLevelId.size())) {
+      AbandonThemeRun("theme " + std::to_string(save.ThemeProgressId) + " has " +
+                      std::to_string(_themeInfo->ListLevelId.size()) + " run levels, the stored position is " +
+                      std::to_string(save.ThemeProgressCurrentNumLevel));
+    }
+  }
+  if (save.ThemeProgressId > 0)
+    StartRoutine(LoadThemeLevel());
+  else
+    LoadNormalLevel();
+  ReleaseUnusedResources();
+}
+
+void LevelSceneManager::AbandonThemeRun(const std::string& reason) {
+  // The run's data cannot carry it on; the player goes on with the normal levels and the
+  // theme stays as it was, so nothing already earned is taken away.
+  SaveGameData& save = Data().SaveGameData;
+  Log::Error("==> Theme run ended: " + reason);
+  save.ThemeProgressId = 0;
+  save.ThemeProgressCurrentNumLevel = 0;
+  _themeInfo = nullptr;
+  GameInfo::IsUseTransition = false;
+  Data().SaveGame();
+}
+
+void LevelSceneManager::LoadNormalLevel() {
+  const std::string name = SceneNameForIndex(_currentLevel);
+  MainController* root = GetMainController();
+  if (root)
+    if (auto* themes = root->ThemeManager.Get()) themes->SetUseThemeNext(Data().SaveGameData.CurrentThemeId);
+  if (!root) GameInfo::CurrentThemeId = Data().SaveGameData.CurrentThemeId;
+  LoadScene(name);
+  // HOOK(hud): UIGame->SetUIOnPlaying(), then UIGame->SetLevelTitle(_currentLevel).
+  // HOOK(analytics): when _currentLevel is 0 report "tutorial_begin"; then "level_start" for
+  // the level number _currentLevel + 1.
+}
+
+Routine LevelSceneManager::LoadThemeLevel() {
+  if (GameInfo::IsUseTransition) {
+    if (auto* level = GetWorld().FindComponent<LevelController>()) level->PlaySceneTransition();
+    co_await WaitSeconds(kThemeLevelDelay);
+  }
+  SaveGameData& save = Data().SaveGameData;
+  // The run may have been ended while the transition played.
+  if (save.ThemeProgressId <= 0 || !_themeInfo) co_return;
+  GameInfo::CurrentThemeId = save.ThemeProgressId;
+  Log::Info("==> Load Level For Theme " + std::to_string(save.ThemeProgressCurrentNumLevel));
+  LoadScene(_themeInfo->ListLevelId[static_cast<size_t>(save.ThemeProgressCurrentNumLevel)]);
+  // HOOK(hud): UIGame->SetUIOnThemeProgressPlaying().
+}
+
+void LevelSceneManager::WinLevel() {
+  SaveGameData& save = Data().SaveGameData;
+  MainController* root = GetMainController();
+  ::crease::ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
+  if (save.ThemeProgressId <= 0) {
+    _themeInfo = themes ? themes->GetInfoTheme(_currentLevel + 1) : nullptr;
+    if (_themeInfo) {
+      save.ThemeProgressId = _themeInfo->ThemeId;
+      GameInfo::IsUseTransition = true;
+    }
+    Log::Info("Win Level " + std::to_string(save.ThemeProgressId));
+    // HOOK(hud): UIGame->SetUIOnWin().
+    AdvanceLevel();
+    CheckShowRate();
+    save.NumLevelCompleted += 1;
+    StartRoutine(SuccessRoutine());
+    return;
+  }
+
+  if (!_themeInfo) _themeInfo = themes ? themes->GetInfoThemeById(save.ThemeProgressId) : nullptr;
+  if (!_themeInfo) {
+    AbandonThemeRun("theme " + std::to_string(save.ThemeProgressId) + " is not in the theme table");
+    return;
+  }
+  const int runLength = static_cast<int>(_themeInfo->ListLevelId.size());
+  if (save.ThemeProgressCurrentNumLevel < runLength - 1) {
+    save.ThemeProgressCurrentNumLevel += 1;
+    GetWorld().Invoke(
+        kThemeLevelDelay,
+        []() {
+          // HOOK(hud): UIGame->GotoNextLevel(0).
+        },
+        this);
+    return;
+  }
+  GameInfo::CurrentThemeProcessIdForGot = save.ThemeProgressId;
+  if (themes) themes->SetThemeIsUnlocked(save.ThemeProgressId);
+  save.NotifyNewThemeUnlocked = true;
+  // HOOK(hud): UIGame->SetUIOnWinThemeProgress().
+  save.ThemeProgressCurrentNumLevel = 0;
+  save.ThemeProgressId = 0;
+  _themeInfo = nullptr;
+}
+
+void LevelSceneManager::AdvanceLevel() { SetCurrentLevel(NextIndex(_currentLevel, GetNumLevel())); }
+
+void LevelSceneManager::CheckShowRate() {
+  if (Data().SettingData.HasRate()) return;
+  if (_currentLevel == _levelForRate) {
+    GetWorld().Invoke(
+        kRatePromptDelay,
+        []() {
+          // HOOK(popup): PopupRate.Show() through the root's popup registry.
+        },
+        this);
+  } else if (_levelForRate < _currentLevel) {
+    _levelForRate += ConfigGame::NumberLevelBetweenShowRate;
+  }
+}
+
+Routine LevelSceneManager::SuccessRoutine() {
+  co_await WaitEndOfFrame();
+  const int completed = Data().SaveGameData.NumLevelCompleted;
+  // HOOK(analytics): when _currentLevel == kTutorialCompleteIndex report "tutorial_complete";
+  // when completed is a multiple of kCampaignLevelStep and at most kCampaignLevelLimit report
+  // "campaign_complete_level_<completed>".
+  (void)completed;
+  (void)kTutorialCompleteIndex;
+  (void)kCampaignLevelStep;
+  (void)kCampaignLevelLimit;
+}
+
+void LevelSceneManager::SkipLevel() {
+  AdvanceLevel();
+  LoadNextLevel();
+}
+
+void LevelSceneManager::GotoLevel(int level) {
+  if (CalculateLevelCanGo(level)) LoadNextLevel();
+}
+
+bool LevelSceneManager::CalculateLevelCanGo(int level) {
+  if (level < 1 || level >= GetNumLevel()) return false;
+  SetCurrentLevel(level - 1);
+  return true;
+}
+
+void LevelSceneManager::CalculateReplay() { SetCurrentLevel(PreviousIndex(_currentLevel, GetNumLevel())); }
+
+CREASE_REGISTER_COMPONENT(LevelSceneManager)
+
+}  // namespace crease

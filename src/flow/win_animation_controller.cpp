@@ -1,0 +1,42 @@
+#include "flow/win_animation_controller.h"
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "platform/ui/animator.h"
+#include "puzzle/fold_plate_group_controller.h"
+
+namespace crease {
+
+void WinAnimationController::Reflect(Reflector& r) {
+  r("MainImage", MainImage);
+  r("FoldPlateMotion", FoldPlateMotion);
+  r("FoldPlateRotation", FoldPlateRotation);
+  r("ShadowImage", ShadowImage);
+  r("FoldGroupObj", FoldGroupObj);
+}
+
+void WinAnimationController::OnFirstFrame() {
+  _animator = Node()->GetComponent<Animator>();
+  if (auto* group = GetWorld().FindComponent<FoldPlateGroupController>()) FoldGroupObj = group->Node()->GetRef();
+  // The rig must not move before the win: its clips would pull the picture away.
+  if (Animator* animator = _animator.Get()) animator->SetEnabled(false);
+}
+
+void WinAnimationController::Win() {
+  if (SceneNode* puzzle = FoldGroupObj.Get())
+    if (SceneNode* rig = FoldPlateRotation.Get()) puzzle->SetParent(rig, true);
+  Animator* animator = _animator.Get();
+  if (!animator) return;
+  animator->SetEnabled(true);
+  animator->Play("Win");
+  Ref<Animator> target = _animator;
+  GetWorld().Invoke(
+      kWinLoopDelay, [target]() {
+        if (Animator* a = target.Get()) a->Play("WinLoop");
+      },
+      this);
+}
+
+CREASE_REGISTER_COMPONENT(WinAnimationController)
+
+}  // namespace crease
