@@ -247,7 +247,11 @@ TEST(PlateAttachmentRows, RowGHangsUnderTheMainShowWithPlateAndFollowsTheDynamic
   f.FoldFully("B");  // the carrier folds: it rides along, no turn of its own
   EXPECT_FALSE(f.att->IsTurning());
   f.log.Sink().Clear();
-  f.puzzle.Tap("A");  // main show-with folded: A's fold is not followed
+  // Folded B now covers the middle of A (a tap there undoes B), so press A's far end.
+  Vec3 farEnd = f.puzzle.Body("A")->TransformPoint({-0.5f, 0, -1.5f});
+  Vec3 s = Camera::Main(f.puzzle.world)->WorldToScreenPoint(farEnd);
+  f.puzzle.TapAt({s.x, s.y});  // main show-with folded: A's fold is not followed
+  EXPECT_EQ(f.puzzle.Plate("B")->State, FoldPlateState::Folded);
   EXPECT_EQ(f.puzzle.Plate("A")->State, FoldPlateState::Folding);
   EXPECT_FALSE(f.att->IsTurning());
   EXPECT_FALSE(f.log.Contains("---> Start Fold Attachment"));
