@@ -1,17 +1,65 @@
-// `crease serve`: the browser build on http://127.0.0.1:8080 (arrives with the web front end).
+// `crease serve`: the staged browser build on http://127.0.0.1:8080, until Ctrl+C.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "command.h"
+#ifdef CREASE_HAS_WEB_SERVER
+#include <csignal>
+#include <filesystem>
+
+#include "web/static_server.h"
+#endif
 
 namespace crease {
 
 Command AddServeCommand(CLI::App& root) {
   CLI::App* sub = root.add_subcommand("serve", "serve the browser build on http://127.0.0.1:8080");
+#ifdef CREASE_HAS_WEB_SERVER
+  struct ServeOptions {
+    std::string Site = CREASE_WEB_SITE_DIR;
+    int Port = 8080;
+  };
+  auto options = std::make_shared<ServeOptions>();
+  sub->add_option("--site", options->Site, "folder of the staged browser build")->capture_default_str();
+  sub->add_option("--port", options->Port, "port on 127.0.0.1 (0: any free port)")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  return {sub, [options]() {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(std::filesystem::path(options->Site) / "index.html", ec)) {
+              std::cerr << "crease serve: no browser build in '" << options->Site
+                        << "' (build it with: cmake --preset web && cmake --build build/web)\n";
+              return 1;
+            }
+            // Ctrl+C and termination are taken with sigwait below; block them before the
+            // server's threads start so that none of them is interrupted instead.
+            sigset_t stop;
+            sigemptyset(&stop);
+            sigaddset(&stop, SIGINT);
+            sigaddset(&stop, SIGTERM);
+            sigaddset(&stop, SIGHUP);
+            pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+            StaticServer server(options->Site, static_cast<std::uint16_t>(options->Port));
+            std::string error;
+            if (!server.Start(error)) {
+              std::cerr << "crease serve: " << error << "\n";
+              return 1;
+            }
+            std::cout << "Serving the browser build at " << server.Address() << " (Ctrl+C stops)" << std::endl;
+            int signal = 0;
+            sigwait(&stop, &signal);
+            server.Stop();
+            std::cerr << "crease serve: stopped\n";
+            return 0;
+          }};
+#else
   return {sub, []() {
-            std::cerr << "crease serve: the browser build is not part of this version yet\n";
+            std::cerr << "crease serve: this build has no web server (it needs a native build)\n";
             return 1;
           }};
+#endif
 }
 
 }  // namespace crease
