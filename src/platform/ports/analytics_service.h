@@ -1,0 +1,117 @@
+#pragma once
+/// The analytics client: events with a name and up to a list of parameters.
+///
+/// The port accepts an event with no parameter, with one 32-bit integer, floating-point or
+/// text parameter, or with an ordered list of text and 64-bit integer parameters. Sending never
+/// fails towards the caller: a backend that cannot deliver drops the event (and says so in
+/// the debug log once).
+///
+/// Backends:
+///   `FileAnalyticsService`      one JSON line per event appended to a file (the desktop and
+///                               the browser keep `analytics.jsonl` in the user's data folder),
+///                               with an optional batched upload to a collector address
+///   `RecordingAnalyticsService` keeps every event in memory (tests, the headless driver's
+///                               `events` command); can pass each event on to another backend
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/json.h"
+
+namespace crease {
+
+class World;
+class HttpClient;
+
+/// A parameter value as the service receives it.
+using AnalyticsValue = std::variant<int64_t, double, std::string>;
+
+struct AnalyticsParameter {
+  std::string Name;
+  AnalyticsValue Value;
+  friend bool operator==(const AnalyticsParameter&, const AnalyticsParameter&) = default;
+};
+
+struct AnalyticsEvent {
+  std::string Name;
+  /// In the order the caller gave them.
+  std::vector<AnalyticsParameter> Parameters;
+  friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
+
+  /// {"name":…,"params":{name: value, …}} with the parameters in order.
+  Json ToJson() const;
+};
+
+class AnalyticsService {
+ public:
+  virtual ~AnalyticsService() = default;
+
+  void LogEvent(std::string_view name);
+  void LogEvent(std::string_view name, std::string_view parameter, int32_t value);
+  void LogEvent(std::string_view name, std::string_view parameter, double value);
+  void LogEvent(std::string_view name, std::string_view parameter, std::string_view value);
+  /// A list of text and 64-bit integer parameters, in order.
+  void LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters);
+
+  /// Every form above ends here.
+  virtual void Send(const AnalyticsEvent& event) = 0;
+};
+
+/// Keeps every event; `Take` hands over those sent since the previous call.
+class RecordingAnalyticsService : public AnalyticsService {
+ public:
+  /// `next` (may be null) receives every event too.
+  explicit RecordingAnalyticsService(std::shared_ptr<AnalyticsService> next = nullptr) : _next(std::move(next)) {}
+  void Send(const AnalyticsEvent& event) override;
+  const std::vector<AnalyticsEvent>& Events() const { return _events; }
+  std::vector<AnalyticsEvent> Take();
+
+ private:
+  std::shared_ptr<AnalyticsService> _next;
+  std::vector<AnalyticsEvent> _events;
+  size_t _taken = 0;
+};
+
+/// Appends `{"name":…,"params":{…},"time":ISO}` lines to a file, flushed after each line, and,
+/// with a collector address and an HTTP client, uploads the lines in batches as a JSON array
+/// (POST, `application/json`). A failed upload keeps its batch for the next attempt; the file
+/// keeps every event whatever the upload does.
+class FileAnalyticsService : public AnalyticsService {
+ public:
+  /// `world` gives the wall clock and the frame systems that flush batches (may be null: no
+  /// time stamps, upload only when a batch is full).
+  FileAnalyticsService(std::string path, World* world = nullptr);
+  ~FileAnalyticsService() override;
+
+  /// Turns on the upload: at most `batchSize` events per request, a batch sent when full or
+  /// `flushSeconds` after its first event. Only `https` and `http` addresses are accepted;
+  /// any other answers false and leaves the upload off.
+  bool EnableUpload(std::string collectorUrl, std::shared_ptr<HttpClient> http, size_t batchSize = 20,
+                    double flushSeconds = 30);
+  void Send(const AnalyticsEvent& event) override;
+  /// Sends what is waiting now (the app calls it when it goes to the background).
+  void Flush();
+  const std::string& Path() const { return _path; }
+  size_t PendingUploads() const { return _pending.size(); }
+
+ private:
+  void Upload();
+  std::string _path;
+  World* _world = nullptr;
+  std::string _collector;
+  std::shared_ptr<HttpClient> _http;
+  size_t _batchSize = 20;
+  double _flushSeconds = 30;
+  double _firstPendingAt = -1;
+  bool _uploading = false;
+  bool _reportedWriteError = false;
+  uint64_t _system = 0;
+  std::vector<Json> _pending;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace crease
