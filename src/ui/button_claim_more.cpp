@@ -1,0 +1,86 @@
+#include "ui/button_claim_more.h"
+
+#include "data/config_game.h"
+#include "flow/main_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/ui_game_controller.h"
+#include "ui/ui_links.h"
+#include "ui/ui_tweens.h"
+
+namespace crease {
+
+namespace {
+int MultipliedGems() { return ConfigGame::GemWinLevel * ConfigGame::MultipleGetGemAfterWatchVideoAd; }
+}  // namespace
+
+void ButtonClaimMore::Reflect(Reflector& r) {
+  r("ClaimText", ClaimText);
+  r("IconAd", IconAd);
+}
+
+void ButtonClaimMore::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  if (Button* button = Node()->GetComponent<Button>()) button->OnClick.AddListener([this] { HandleClick(); }, this);
+}
+
+void ButtonClaimMore::Show() {
+  if (Image* ad = IconAd.Get()) ad->Node()->SetActive(true);
+  _isWatchAdCompleted = false;
+  Node()->SetActive(true);
+  if (Text* text = ClaimText.Get()) {
+    text->Content = "CLAIM X" + std::to_string(ConfigGame::MultipleGetGemAfterWatchVideoAd);
+    SceneNode* n = text->Node();
+    Tweens().Kill(n);
+    n->SetLocalPosition(Vec3(50, n->LocalPosition().y, 0));
+  }
+  UiTweens::PopIn(Tweens(), Node(), Ease::OutBounce);
+}
+
+void ButtonClaimMore::Hide() { Node()->SetActive(false); }
+
+void ButtonClaimMore::HandleClick() {
+  if (_isWatchAdCompleted)
+    Claim();
+  else
+    WatchAd();
+}
+
+void ButtonClaimMore::WatchAd() {
+  UiLinks::SetAdVideoPositionName(GetWorld(), "ClaimMore");
+  Ref<ButtonClaimMore> self(this);
+  UiLinks::ShowRewardAds(GetWorld(), [self] {
+    if (self) self->HandleRewardClaimMore();
+  });
+}
+
+void ButtonClaimMore::HandleRewardClaimMore() {
+  _isWatchAdCompleted = true;
+  if (Image* ad = IconAd.Get()) ad->Node()->SetActive(false);
+  if (Text* text = ClaimText.Get()) {
+    SceneNode* n = text->Node();
+    Tweens().Kill(n);
+    Tweens().LocalMove(n, Vec3(0, n->LocalPosition().y, n->LocalPosition().z), 0.5f).SetTarget(n);
+    text->Content = "CLAIM";
+  }
+  if (MainController* root = GetMainController())
+    if (UIGameController* hud = root->UIGame.Get()) {
+      hud->SetNoNeedShowNoThank();
+      if (Text* box = hud->BoxGemWinText.Get()) box->Content = "+" + std::to_string(MultipliedGems());
+    }
+  UiLinks::LogWatchVideoAd(GetWorld(), "Gem", "ClaimMore");
+  UiLinks::LogEconomyEarn(GetWorld(), "ClaimMore", "Gem", MultipliedGems());
+}
+
+void ButtonClaimMore::Claim() {
+  const int gems = _isWatchAdCompleted ? MultipliedGems() : ConfigGame::GemWinLevel;
+  if (MainController* root = GetMainController())
+    if (UIGameController* hud = root->UIGame.Get()) hud->GotoNextLevel(gems);
+}
+
+CREASE_REGISTER_COMPONENT(ButtonClaimMore)
+
+}  // namespace crease

@@ -1,0 +1,156 @@
+#include "ui/item_theme.h"
+
+#include "data/config_debug.h"
+#include "data/data_manager.h"
+#include "data/data_resources.h"
+#include "data/theme_manager.h"
+#include "flow/main_controller.h"
+#include "platform/log/log.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "ui/popup_alert.h"
+#include "ui/popup_controller.h"
+#include "ui/popup_theme.h"
+#include "ui/ui_links.h"
+
+namespace crease {
+
+namespace {
+void SetActive(const Ref<SceneNode>& node, bool on) {
+  if (SceneNode* n = node.Get()) n->SetActive(on);
+}
+}  // namespace
+
+void ItemTheme::Reflect(Reflector& r) {
+  r("ThemeIcon", ThemeIcon);
+  r("Icon", Icon);
+  r("LockObj", LockObj);
+  r("NotifyObj", NotifyObj);
+  r("SelectedObj", SelectedObj);
+  r("ActionObj", ActionObj);
+  r("WatchAdObj", WatchAdObj);
+  r("BuyObj", BuyObj);
+  r("MoneyText", MoneyText);
+}
+
+void ItemTheme::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  _button = Node()->GetComponent<Button>();
+  if (Button* button = _button.Get()) button->OnClick.AddListener([this] { HandleOnClick(); }, this);
+}
+
+void ItemTheme::Init(const ThemeEntity::Param& info, int stat) {
+  Log::Info("Item Theme Init: " + std::to_string(info.ThemeId) + " " + std::to_string(stat));
+  MainController* root = GetMainController();
+  ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
+  if (themes)
+    if (const ThemeAssetEntity::Param* asset = themes->GetAssetThemeByThemeId(info.ThemeId)) _icon = asset->Icon;
+  if (Image* frame = ThemeIcon.Get()) frame->SetSprite(_icon);
+  _themeId = info.ThemeId;
+  _price = info.Price;
+  _themeStat = stat;
+  _levelToUnlock = info.LevelId;
+  if (!ConfigDebug::DisableAllDebugForBuild && ConfigDebug::UnlockAllTheme) _themeStat = ThemeManager::StatGot;
+  UpdateItem();
+}
+
+void ItemTheme::UpdateItem() {
+  SetActive(SelectedObj, _themeId == DataManager::Instance().SaveGameData.CurrentThemeId);
+  Image* frame = ThemeIcon.Get();
+  auto showIcon = [this](bool on) {
+    if (Image* icon = Icon.Get()) {
+      icon->Node()->SetActive(on);
+      if (on) icon->SetSprite(_icon);
+    }
+  };
+  switch (_themeStat) {
+    case ThemeManager::StatGot:
+      SetActive(LockObj, false);
+      SetActive(ActionObj, false);
+      SetActive(NotifyObj, false);
+      if (frame) frame->SetSprite(DATA_RESOURCES::IMAGE::ITEM_THEME_USING);
+      showIcon(true);
+      break;
+    case ThemeManager::StatUnlocked: {
+      SetActive(LockObj, false);
+      SetActive(ActionObj, true);
+      SetActive(NotifyObj, true);
+      if (frame) frame->SetSprite(DATA_RESOURCES::IMAGE::ITEM_THEME_UNLOCK);
+      const bool gemsShort = DataManager::Instance().UserData.Gem() < _price;
+      SetActive(BuyObj, !gemsShort);
+      SetActive(WatchAdObj, gemsShort);
+      if (!gemsShort)
+        if (Text* money = MoneyText.Get()) money->Content = std::to_string(_price);
+      showIcon(true);
+      break;
+    }
+    case ThemeManager::StatLocked:
+      SetActive(LockObj, true);
+      SetActive(ActionObj, false);
+      SetActive(NotifyObj, false);
+      if (frame) frame->SetSprite(DATA_RESOURCES::IMAGE::ITEM_THEME_LOCK);
+      showIcon(false);
+      break;
+    default: break;
+  }
+}
+
+void ItemTheme::HandleOnClick() {
+  Log::Info("handle On click Item Theme: " + std::to_string(_themeId) + " " + std::to_string(_themeStat));
+  switch (_themeStat) {
+    case ThemeManager::StatGot: UseThemeAndClose(); break;
+    case ThemeManager::StatUnlocked:
+      if (DataManager::Instance().UserData.Gem() < _price)
+        WatchAdToUnlockTheme();
+      else
+        BuyTheme();
+      break;
+    case ThemeManager::StatLocked:
+      if (MainController* root = GetMainController())
+        if (PopupController* popups = root->Popup.Get())
+          if (PopupAlert* alert = popups->PopupAlert.Get())
+            alert->Show("You need reach level " + std::to_string(_levelToUnlock) + " to unlock theme!");
+      break;
+    default: break;
+  }
+}
+
+void ItemTheme::BuyTheme() {
+  MainController* root = GetMainController();
+  if (!root || !root->SpendGem(_price)) {
+    Log::Info("Not Enough Money To Get Theme");
+    return;
+  }
+  UpdateStatIsGot();
+  UseThemeAndClose();
+}
+
+void ItemTheme::WatchAdToUnlockTheme() {
+  Ref<ItemTheme> self(this);
+  UiLinks::ShowRewardAds(GetWorld(), [self] {
+    if (!self) return;
+    self->UpdateStatIsGot();
+    self->UseThemeAndClose();
+  });
+}
+
+void ItemTheme::UpdateStatIsGot() {
+  _themeStat = ThemeManager::StatGot;
+  if (MainController* root = GetMainController())
+    if (ThemeManager* themes = root->ThemeManager.Get()) themes->SetThemeIsGot(_themeId);
+  UpdateItem();
+}
+
+void ItemTheme::UseThemeAndClose() {
+  MainController* root = GetMainController();
+  if (!root) return;
+  if (ThemeManager* themes = root->ThemeManager.Get()) themes->UseTheme(_themeId);
+  if (PopupController* popups = root->Popup.Get())
+    if (PopupTheme* shop = popups->PopupTheme.Get()) shop->Hide();
+}
+
+CREASE_REGISTER_COMPONENT(ItemTheme)
+
+}  // namespace crease

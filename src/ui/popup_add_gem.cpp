@@ -1,0 +1,52 @@
+#include "ui/popup_add_gem.h"
+
+#include "data/config_game.h"
+#include "flow/main_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "ui/ui_game_controller.h"
+#include "ui/ui_links.h"
+
+namespace crease {
+
+void PopupAddGem::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("DescText", DescText);
+  r("GemText", GemText);
+  r("BtnWatchAd", BtnWatchAd);
+}
+
+void PopupAddGem::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  if (Button* watch = BtnWatchAd.Get())
+    watch->OnClick.AddListener(
+        [this] {
+          UiLinks::SetAdVideoPositionName(GetWorld(), "AddGem");
+          Ref<PopupAddGem> self(this);
+          UiLinks::ShowRewardAds(GetWorld(), [self] {
+            if (self) self->HandleRewardAddGem();
+          });
+        },
+        this);
+}
+
+void PopupAddGem::Show() {
+  PopupBase::Show();
+  if (Text* gem = GemText.Get()) gem->Content = "+" + std::to_string(ConfigGame::GemByWatchAd);
+}
+
+void PopupAddGem::HandleRewardAddGem() {
+  if (MainController* root = GetMainController())
+    if (UIGameController* hud = root->UIGame.Get()) {
+      SceneNode* box = hud->BoxGemWin.Get();
+      hud->EffCoinFlying(ConfigGame::GemByWatchAd, box ? box->Position() : Vec3(0), false);
+    }
+  Hide();
+  UiLinks::LogWatchVideoAd(GetWorld(), "Gem", "AddGem");
+  UiLinks::LogEconomyEarn(GetWorld(), "AddGem", "Gem", ConfigGame::GemByWatchAd);
+}
+
+CREASE_REGISTER_COMPONENT(PopupAddGem)
+
+}  // namespace crease

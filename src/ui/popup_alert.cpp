@@ -1,0 +1,27 @@
+#include "ui/popup_alert.h"
+
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace crease {
+
+void PopupAlert::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("DescText", DescText);
+  r("BtnOk", BtnOk);
+}
+
+void PopupAlert::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  if (Button* ok = BtnOk.Get()) ok->OnClick.AddListener([this] { Hide(); }, this);
+}
+
+void PopupAlert::Show(const std::string& msg) {
+  if (Text* desc = DescText.Get()) desc->Content = msg;
+  PopupBase::Show();
+}
+
+CREASE_REGISTER_COMPONENT(PopupAlert)
+
+}  // namespace crease

@@ -1,0 +1,48 @@
+#include "ui/popup_controller.h"
+
+#include "flow/main_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "ui/popup_add_gem.h"
+#include "ui/popup_alert.h"
+#include "ui/popup_debug.h"
+#include "ui/popup_gdpr.h"
+#include "ui/popup_loading.h"
+#include "ui/popup_no_internet.h"
+#include "ui/popup_rate.h"
+#include "ui/popup_setting.h"
+#include "ui/popup_theme.h"
+#include "ui/popup_update_new_version.h"
+
+namespace crease {
+
+void PopupController::Reflect(Reflector& r) {
+  r("PopupAddGem", PopupAddGem);
+  r("PopupSetting", PopupSetting);
+  r("PopupRate", PopupRate);
+  r("PopupGDPR", PopupGDPR);
+  r("PopupUpdateNewVersion", PopupUpdateNewVersion);
+  r("PopupNoInternet", PopupNoInternet);
+  r("PopupLoading", PopupLoading);
+  r("PopupTheme", PopupTheme);
+  r("PopupAlert", PopupAlert);
+  r("PopupDebug", PopupDebug);
+}
+
+void PopupController::OnCreate() {
+  BaseController::OnCreate();
+  if (MainController* root = GetMainController()) root->Popup = this;
+}
+
+void PopupController::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  GetWorld().KeepAcrossLoads(Node());
+}
+
+void PopupController::HideAll() {
+  for (SceneNode* child : Node()->Children()) child->SetActive(false);
+}
+
+CREASE_REGISTER_COMPONENT(PopupController)
+
+}  // namespace crease

@@ -1,0 +1,58 @@
+#include "ui/popup_debug.h"
+
+#include <charconv>
+
+#include "flow/main_controller.h"
+#include "platform/log/log.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "ui/ui_links.h"
+
+namespace crease {
+
+void PopupDebug::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("InputLevel", InputLevel);
+  r("BtnGoto", BtnGoto);
+  r("BtnStoryManga", BtnStoryManga);
+  r("BtnStoryFilm", BtnStoryFilm);
+  r("BtnDiffGem", BtnDiffGem);
+  r("BtnAddGem", BtnAddGem);
+}
+
+void PopupDebug::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  if (Button* go = BtnGoto.Get()) go->OnClick.AddListener([this] { GotoLevel(); }, this);
+  if (Button* diff = BtnDiffGem.Get())
+    diff->OnClick.AddListener(
+        [this] {
+          if (MainController* root = GetMainController()) root->DiffGem(1000);
+        },
+        this);
+  if (Button* add = BtnAddGem.Get())
+    add->OnClick.AddListener(
+        [this] {
+          if (MainController* root = GetMainController()) root->AddGem(1000);
+        },
+        this);
+}
+
+void PopupDebug::GotoLevel() {
+  const std::string text = InputLevel ? InputLevel->GetText() : std::string();
+  // The whole text must be one decimal integer: "12a", "" and numbers beyond int are refused.
+  int level = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [end, ec] = std::from_chars(first, last, level);
+  if (text.empty() || ec != std::errc() || end != last) {
+    Log::Error("Debug level: '" + text + "' is not a whole number");
+    return;
+  }
+  if (UiLinks::CalculateLevelCanGo(GetWorld(), level)) UiLinks::LoadNextLevel(GetWorld());
+  Hide();
+}
+
+CREASE_REGISTER_COMPONENT(PopupDebug)
+
+}  // namespace crease

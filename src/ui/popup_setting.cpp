@@ -1,0 +1,36 @@
+#include "ui/popup_setting.h"
+
+#include "data/config_game.h"
+#include "data/const.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "ui/ui_links.h"
+
+namespace crease {
+
+void PopupSetting::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("BtnContinue", BtnContinue);
+  r("BtnPolicy", BtnPolicy);
+  r("CrossScrollAd", CrossScrollAd);
+}
+
+void PopupSetting::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  if (Button* policy = BtnPolicy.Get())
+    policy->OnClick.AddListener([this] { UiLinks::OpenUrl(GetWorld(), CONST::POLICY_LINK); }, this);
+  // The panel's continue button closes it like the close button, without the close signal.
+  if (Button* cont = BtnContinue.Get()) cont->OnClick.AddListener([this] { Hide(); }, this);
+  // The strip is filled once, with the list as it is now.
+  if (SceneNode* strip = CrossScrollAd.Get()) strip->SetActive(ConfigGame::EnableCrossAdScroll);
+}
+
+void PopupSetting::Show() {
+  PopupBase::Show();
+  if (ConfigGame::EnableCrossAdScroll)
+    UiLinks::LogEvent(GetWorld(), "cross_icon_show", "cross_icon_position", std::string("popup_setting"));
+}
+
+CREASE_REGISTER_COMPONENT(PopupSetting)
+
+}  // namespace crease

@@ -1,0 +1,100 @@
+#include "ui/popup_theme.h"
+
+#include "data/data_manager.h"
+#include "data/data_resources.h"
+#include "data/theme_manager.h"
+#include "flow/main_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/button_theme.h"
+#include "ui/item_theme.h"
+#include "ui/ui_game_controller.h"
+
+namespace crease {
+
+void PopupTheme::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("ContentObj", ContentObj);
+}
+
+void PopupTheme::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  PanelHeight();
+}
+
+float PopupTheme::PanelHeight() {
+  // The first opening happens before the popup's first frame, so the height is read on
+  // demand as well.
+  if (!_heightRead)
+    if (RectTransform* rect = MainObj ? RectTransform::Of(MainObj.Get()) : nullptr) {
+      _height = rect->Size().y;
+      _heightRead = true;
+    }
+  return _height;
+}
+
+void PopupTheme::Show() {
+  DataManager& data = DataManager::Instance();
+  data.SaveGameData.NotifyNewThemeUnlocked = false;
+  Node()->SetActive(true);
+  const float height = PanelHeight();
+  if (SceneNode* panel = MainObj.Get()) {
+    Tweens().Kill(panel);
+    Vec3 p = panel->LocalPosition();
+    panel->SetLocalPosition(Vec3(0, -height / 2, p.z));
+    Tweens().LocalMove(panel, Vec3(0, height / 2, p.z), 0.5f).SetTarget(panel);
+  }
+  if (SceneNode* close = BtnClose ? BtnClose->Node() : nullptr) {
+    Tweens().Kill(close);
+    close->SetLocalEuler(Vec3(0, 0, 60));
+    Tweens().LocalRotate(close, Quat(1, 0, 0, 0), 0.5f).SetTarget(close);
+  }
+  SceneNode* content = ContentObj.Get();
+  if (!content) return;
+  // The old items go at the end of the frame; they are renamed so that the new list is what
+  // a lookup by name finds at once.
+  for (SceneNode* child : content->Children()) child->SetName(child->Name() + " (old)");
+  RemoveAllChildren(content);
+  MainController* root = GetMainController();
+  ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
+  for (const auto& [themeId, theme] : data.ThemeDictionary) {
+    if (!theme.IsEnable) continue;
+    SceneNode* node = InstantiateTemplate(GetWorld(), DATA_RESOURCES::TEMPLATE::ITEM_THEME);
+    if (!node) return;
+    node->SetParent(content, false);
+    node->SetLocalScale(Vec3(1));
+    node->SetName("Theme_" + std::to_string(theme.ThemeId));
+    if (ItemTheme* item = node->GetComponent<ItemTheme>())
+      item->Init(theme, themes ? themes->GetThemeStat(theme.ThemeId) : ThemeManager::StatLocked);
+  }
+}
+
+void PopupTheme::Hide() {
+  const float height = PanelHeight();
+  if (SceneNode* panel = MainObj.Get()) {
+    Tweens().Kill(panel);
+    Vec3 p = panel->LocalPosition();
+    Ref<SceneNode> self(Node());
+    Tweens()
+        .LocalMove(panel, Vec3(0, -height / 2, p.z), 0.5f)
+        .SetTarget(panel)
+        .OnComplete([self] {
+          if (self) self->SetActive(false);
+        });
+  } else {
+    Node()->SetActive(false);
+  }
+  if (SceneNode* close = BtnClose ? BtnClose->Node() : nullptr) {
+    Tweens().Kill(close);
+    Tweens().LocalRotate(close, EulerToQuat(Vec3(0, 0, 60)), 0.5f).SetTarget(close);
+  }
+  if (MainController* root = GetMainController())
+    if (UIGameController* hud = root->UIGame.Get())
+      if (ButtonTheme* button = hud->BtnTheme.Get()) button->Show();
+}
+
+CREASE_REGISTER_COMPONENT(PopupTheme)
+
+}  // namespace crease

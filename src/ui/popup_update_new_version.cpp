@@ -1,0 +1,26 @@
+#include "ui/popup_update_new_version.h"
+
+#include "flow/main_controller.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+
+namespace crease {
+
+void PopupUpdateNewVersion::Reflect(Reflector& r) {
+  PopupBase::Reflect(r);
+  r("BtnUpdate", BtnUpdate);
+}
+
+void PopupUpdateNewVersion::OnFirstFrame() {
+  PopupBase::OnFirstFrame();
+  if (Button* update = BtnUpdate.Get())
+    update->OnClick.AddListener(
+        [this] {
+          if (MainController* root = GetMainController()) root->OpenAppInStore();
+        },
+        this);
+}
+
+CREASE_REGISTER_COMPONENT(PopupUpdateNewVersion)
+
+}  // namespace crease

@@ -1,0 +1,20 @@
+#include "ui/rotate_loop.h"
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+
+namespace crease {
+
+void RotateLoop::Reflect(Reflector& r) {
+  r("rectComponent", rectComponent);
+  r("rotateSpeed", rotateSpeed);
+}
+
+void RotateLoop::OnFrame() {
+  SceneNode* node = rectComponent ? rectComponent.Get() : Node();
+  node->Rotate(Vec3(0, 0, rotateSpeed * GetWorld().DeltaTime()));
+}
+
+CREASE_REGISTER_COMPONENT(RotateLoop)
+
+}  // namespace crease
