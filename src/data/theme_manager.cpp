@@ -5,9 +5,11 @@
 #include "data/config_game.h"
 #include "data/data_manager.h"
 #include "data/game_info.h"
+#include "flow/level_controller.h"
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
 
 namespace crease {
 
@@ -106,10 +108,7 @@ void ThemeManager::UseTheme(int themeId) {
   Data().SaveGameData.CurrentThemeId = themeId;
   GameInfo::CurrentThemeId = themeId;
   const ThemeEntity::Param* theme = GetInfoThemeById(themeId);
-  // HOOK(level scene): look the level scene's LevelController up here (by type, in the loaded
-  // scenes) and pass the picture's ThemeImg to its SetTheme. Until it exists there is never a
-  // level scene controller to show the theme in.
-  const Component* levelController = nullptr;
+  LevelController* levelController = GetWorld().FindComponent<LevelController>();
   Log::Info("Level Controller: " + std::string(levelController ? levelController->Node()->Name() : "null"));
   Log::Info("Theme: " + (theme ? JsonCodec::Serialize(*theme) : std::string("null")));
   if (!levelController) {
@@ -121,6 +120,7 @@ void ThemeManager::UseTheme(int themeId) {
     Log::Error("UseTheme " + std::to_string(themeId) + ": the theme has no picture; the choice is kept");
     return;
   }
+  levelController->SetTheme(asset->ThemeImg);
 }
 
 bool ThemeManager::BuyTheme(int themeId) {

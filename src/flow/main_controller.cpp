@@ -4,6 +4,7 @@
 #include "data/config_game.h"
 #include "data/const.h"
 #include "data/data_manager.h"
+#include "data/data_resources.h"
 #include "data/game_info.h"
 #include "data/remote_config_controller.h"
 #include "data/theme_manager.h"
@@ -13,6 +14,7 @@
 #include "platform/ports/services_client.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
+#include "ui/audio_controller.h"
 
 namespace crease {
 
@@ -29,8 +31,8 @@ void MainController::OnCreate() {
   CONST::SCREEN_HEIGHT = CONST::ReferenceScreenHeight(input.ScreenWidth(), input.ScreenHeight());
   Log::Info(std::to_string(CONST::SCREEN_WIDTH) + "x" + std::to_string(CONST::SCREEN_HEIGHT));
 
-  // HOOK(audio): find the AudioController among the children (inactive ones included), keep
-  // it in Audio and start the looped music DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND.
+  Audio = Node()->GetComponentInChildren<::crease::AudioController>(true);
+  if (auto* audio = Audio.Get()) audio->PlayLoop(DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND);
   // HOOK(ads, analytics): find AdController and AnalyticController among the children too.
   ThemeManager = Node()->GetComponentInChildren<::crease::ThemeManager>(true);
   RemoteConfigController = Node()->GetComponentInChildren<::crease::RemoteConfigController>(true);
