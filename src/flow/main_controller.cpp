@@ -11,9 +11,15 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
+#include "platform/ports/image_fetcher.h"
+#include "platform/ports/os.h"
+#include "platform/ports/push_messaging.h"
 #include "platform/ports/services_client.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
+#include "services/ad_controller.h"
+#include "services/analytic_controller.h"
+#include "services/analytic_event.h"
 #include "ui/audio_controller.h"
 
 namespace crease {
@@ -33,23 +39,29 @@ void MainController::OnCreate() {
 
   Audio = Node()->GetComponentInChildren<::crease::AudioController>(true);
   if (auto* audio = Audio.Get()) audio->PlayLoop(DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND);
-  // HOOK(ads, analytics): find AdController and AnalyticController among the children too.
+  AdController = Node()->GetComponentInChildren<::crease::AdController>(true);
+  AnalyticController = Node()->GetComponentInChildren<::crease::AnalyticController>(true);
   ThemeManager = Node()->GetComponentInChildren<::crease::ThemeManager>(true);
   RemoteConfigController = Node()->GetComponentInChildren<::crease::RemoteConfigController>(true);
 }
 
 void MainController::OnFirstFrame() {
   BaseController::OnFirstFrame();
-  // HOOK(os): vertical sync off, 60 frames per second, the screen never sleeps, single touch.
+  if (Os* os = GetWorld().GetService<Os>()) {
+    os->SetVSyncCount(0);
+    os->SetTargetFrameRate(60);
+    os->SetScreenNeverSleeps(true);
+    os->SetMultiTouch(false);
+  }
   TimeStart = Clock::Now(&GetWorld());
   GetWorld().KeepAcrossLoads(Node());
   if (ConfigDebug::DisableAllDebugForBuild)
     if (SceneNode* console = DebugConsoleNode.Get()) console->SetActive(false);
-  // HOOK(os): the game's package identifier from the operating-system port.
-  Log::Info("Bundle ID: ");
+  const Os* os = GetWorld().GetService<Os>();
+  Log::Info("Bundle ID: " + (os ? os->PackageId() : std::string()));
   CountUserActive(TimeStart);
   StartRoutine(ServicesRoutine());
-  // HOOK(image fetcher): clear the image fetcher's disk cache completely.
+  if (ImageFetcher* images = GetWorld().GetService<ImageFetcher>()) images->ClearCache();
 }
 
 void MainController::CountUserActive(const DateTime& now) {
@@ -75,10 +87,15 @@ Routine MainController::ServicesRoutine() {
     IsCheckDependencyDone = true;
   while (!IsCheckDependencyDone) co_await WaitFrame();
   Log::Info(std::string("==> Services Initialized: ") + (IsServicesInitialized ? "True" : "False"));
-  // HOOK(ads): if ConfigGame::EnableAds, AdController->InitAds().
+  if (ConfigGame::EnableAds)
+    if (auto* ads = AdController.Get()) ads->InitAds();
   if (IsServicesInitialized) {
-    // HOOK(push, analytics): when EnableFCM, subscribe OnTokenReceived / OnMessageReceived to the
-    // push-messaging port; then report "loading_start".
+    if (ConfigGame::EnableFCM)
+      if (PushMessaging* push = GetWorld().GetService<PushMessaging>()) {
+        push->OnTokenReceived.AddListener([this](const std::string& token) { OnTokenReceived(token); }, this);
+        push->OnMessageReceived.AddListener([this](const std::string& from) { OnMessageReceived(from); }, this);
+      }
+    if (auto* analytics = AnalyticController.Get()) analytics->LogEvent(ANALYTIC_EVENT::LOADING_START);
   } else {
     IsRemoteConfigFetchDone = true;
     if (auto* remote = RemoteConfigController.Get()) remote->SetFetchDone(true);
@@ -113,8 +130,10 @@ void MainController::HandleFirstOpen() {
   IsFirstTimeOpen = User().IsFirstOpen();
   if (!IsFirstTimeOpen) return;
   User().SetGem(ConfigGame::GemGiftFirstOpen);
-  // HOOK(analytics): report "campaign_first_open", then the economy earn event (source "Init",
-  // currency "Gem", amount GemGiftFirstOpen).
+  if (auto* analytics = AnalyticController.Get()) {
+    analytics->LogEvent(ANALYTIC_EVENT::CAMPAIN_FIRST_OPEN);
+    analytics->LogEconomyEarn("Init", "Gem", ConfigGame::GemGiftFirstOpen);
+  }
   User().SetIsFirstOpen(false);
 }
 
@@ -149,17 +168,20 @@ void MainController::DiffGem(int val) {
 }
 
 bool MainController::CheckInternetReachable() {
-  // HOOK(os): ask the operating-system port for reachability; on "not reachable" log
-  // "Error. Check internet connection!" and answer false.
+  const Os* os = GetWorld().GetService<Os>();
+  if (os && !os->IsNetworkReachable()) {
+    Log::Info("Error. Check internet connection!");
+    return false;
+  }
   return true;
 }
 
 void MainController::OpenAppInStore() {
-  // HOOK(os): open "market://details?id=" + the game's package identifier.
+  if (Os* os = GetWorld().GetService<Os>()) os->OpenUrl(StoreLink(os->PackageId()));
 }
 
-void MainController::PreDownloadImage(const std::string& /*mediaUrl*/, bool /*isCache*/) {
-  // HOOK(image fetcher): download the address, in the disk cache when isCache.
+void MainController::PreDownloadImage(const std::string& mediaUrl, bool isCache) {
+  if (ImageFetcher* images = GetWorld().GetService<ImageFetcher>()) images->Fetch(mediaUrl, isCache, nullptr);
 }
 
 void MainController::OnTokenReceived(const std::string& /*token*/) {
