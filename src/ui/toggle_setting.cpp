@@ -4,11 +4,20 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_enum.h"
 #include "ui/ui_links.h"
 
 namespace crease {
 
-void ToggleSetting::Reflect(Reflector& r) { r("SettingType", SettingType); }
+namespace {
+constexpr std::pair<ToggleSetting::SettingEnum, const char*> kSettingNames[] = {
+    {ToggleSetting::SettingEnum::MUSIC, "MUSIC"},
+    {ToggleSetting::SettingEnum::SOUND, "SOUND"},
+    {ToggleSetting::SettingEnum::VIBRATION, "VIBRATION"},
+};
+}  // namespace
+
+void ToggleSetting::Reflect(Reflector& r) { ReflectEnumByName(r, "SettingType", SettingType, kSettingNames, "ToggleSetting"); }
 
 void ToggleSetting::OnFirstFrame() {
   BaseController::OnFirstFrame();
