@@ -52,6 +52,14 @@ void Image::SetFillAmount(float amount) {
 
 void Image::SetSprite(std::string path) { Sprite = std::move(path); }
 
+void Image::SetTexture(std::shared_ptr<const Texture> texture) {
+  if (!texture) return;
+  Sprite = texture->path;
+  _loadedPath = Sprite;
+  _texture = std::move(texture);
+  _loadTried = true;
+}
+
 std::shared_ptr<const Texture> Image::GetTexture() const {
   if (_loadedPath != Sprite) {
     _loadedPath = Sprite;

@@ -51,6 +51,9 @@ class Image : public Graphic {
   /// Clamped to [0, 1]; a value that is not a finite number is ignored.
   void SetFillAmount(float amount);
   void SetSprite(std::string path);
+  /// Shows a picture that did not come from the resource loader (a downloaded icon); it stays
+  /// until the sprite is changed. Null does nothing.
+  void SetTexture(std::shared_ptr<const Texture> texture);
 
   /// The sprite's texture, or null (no sprite, no resource loader, or missing file).
   std::shared_ptr<const Texture> GetTexture() const;

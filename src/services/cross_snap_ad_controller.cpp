@@ -1,0 +1,63 @@
+#include "services/cross_snap_ad_controller.h"
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_snap.h"
+#include "services/item_snap_ad.h"
+
+namespace crease {
+
+void CrossSnapAdController::Reflect(Reflector& r) {
+  r("ContentObj", ContentObj);
+  r("ItemTemplate", ItemTemplate);
+  r("SnapAdObj", SnapAdObj);
+  r("MyIconGame", MyIconGame);
+}
+
+void CrossSnapAdController::Show(const std::optional<std::vector<ItemSnapAdEntity>>& list) {
+  const bool any = list && !list->empty();
+  if (SceneNode* snap = SnapAdObj.Get()) snap->SetActive(any);
+  if (SceneNode* icon = MyIconGame.Get()) icon->SetActive(!any);
+  if (!any) return;
+  _listItem = list;
+  Rebuild();
+}
+
+void CrossSnapAdController::PreloadFirstSnapAd(const std::optional<std::vector<ItemSnapAdEntity>>& list) {
+  if (list && !list->empty()) PreDownloadImage(list->front().icon_url, true);
+}
+
+void CrossSnapAdController::Rebuild() {
+  RemoveAllChildren(ContentObj.Get());
+  ScrollSnap* snap = SnapAdObj ? SnapAdObj->GetComponent<ScrollSnap>() : nullptr;
+  // The pager measures its pages when it is enabled again, so it takes up the new cards.
+  if (snap) snap->SetEnabled(false);
+  for (const auto& entry : *_listItem) AddItem(entry);
+  if (snap) snap->SetEnabled(true);
+}
+
+void CrossSnapAdController::AddItem(const ItemSnapAdEntity& entry) {
+  SceneNode* content = ContentObj.Get();
+  if (!content) return;
+  SceneNode* node = InstantiateTemplate(GetWorld(), ItemTemplate);
+  if (!node) return;
+  node->SetParent(content, false);
+  node->SetLocalScale({1, 1, 1});
+  auto* item = node->GetComponentInChildren<ItemSnapAd>(true);
+  if (!item) return;
+  item->Init(entry);
+  if (Button* button = item->BtnPlay.Get()) {
+    const std::string package = entry.package_name;
+    button->OnClick.AddListener(
+        [this, package] {
+          OpenOtherApp(package);
+          ClickCallback.Invoke(package);
+        },
+        this);
+  }
+}
+
+CREASE_REGISTER_COMPONENT(CrossSnapAdController)
+
+}  // namespace crease

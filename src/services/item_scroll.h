@@ -1,0 +1,30 @@
+#pragma once
+// One icon of the promotion strip: its picture and its own button.
+#include "data/config_entities.h"
+#include "flow/base_controller.h"
+
+namespace crease {
+
+class Image;
+class Button;
+
+class ItemScroll : public BaseController {
+  CREASE_COMPONENT(ItemScroll)
+ public:
+  Ref<Image> IconImage;
+
+  void Reflect(Reflector& r) override;
+  /// Keeps the entry and downloads its icon into IconImage (through the cache).
+  void Init(const ItemScrollEntity& info);
+  Button* GetButton() const { return _button.Get(); }
+  const ItemScrollEntity& Info() const { return _info; }
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Ref<Button> _button;
+  ItemScrollEntity _info;
+};
+
+}  // namespace crease

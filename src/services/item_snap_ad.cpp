@@ -1,0 +1,27 @@
+#include "services/item_snap_ad.h"
+
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "services/cross_ad_controller.h"
+
+namespace crease {
+
+void ItemSnapAd::Reflect(Reflector& r) {
+  r("IconImg", IconImg);
+  r("GameNameText", GameNameText);
+  r("TitleText", TitleText);
+  r("BtnPlay", BtnPlay);
+}
+
+void ItemSnapAd::Init(const ItemSnapAdEntity& info) {
+  if (Text* t = GameNameText.Get()) t->Content = info.game_name;
+  if (Text* t = TitleText.Get()) t->Content = info.title;
+  CrossAdController::DownloadImage(GetWorld(), IconImg.Get(), info.icon_url, false);
+  _info = info;
+}
+
+CREASE_REGISTER_COMPONENT(ItemSnapAd)
+
+}  // namespace crease
