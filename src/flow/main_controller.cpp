@@ -21,6 +21,7 @@
 #include "services/analytic_controller.h"
 #include "services/analytic_event.h"
 #include "ui/audio_controller.h"
+#include "ui/ui_game_controller.h"
 
 namespace crease {
 
@@ -138,7 +139,7 @@ void MainController::HandleFirstOpen() {
 }
 
 void MainController::RefreshGemCounter() {
-  // HOOK(hud): refresh the HUD's gem counter when UIGame is alive.
+  if (UIGameController* hud = UIGame.Get()) hud->UpdateGemText();
 }
 
 void MainController::AddGem(int val) {

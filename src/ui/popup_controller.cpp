@@ -29,8 +29,27 @@ void PopupController::Reflect(Reflector& r) {
   r("PopupDebug", PopupDebug);
 }
 
+namespace {
+// A reference the screen left empty is filled from the popups below the registry.
+template <class T>
+void FillFromChildren(SceneNode* node, Ref<T>& ref) {
+  if (!ref) ref = node->GetComponentInChildren<T>(true);
+}
+}  // namespace
+
 void PopupController::OnCreate() {
   BaseController::OnCreate();
+  SceneNode* node = Node();
+  FillFromChildren(node, PopupAddGem);
+  FillFromChildren(node, PopupSetting);
+  FillFromChildren(node, PopupRate);
+  FillFromChildren(node, PopupGDPR);
+  FillFromChildren(node, PopupUpdateNewVersion);
+  FillFromChildren(node, PopupNoInternet);
+  FillFromChildren(node, PopupLoading);
+  FillFromChildren(node, PopupTheme);
+  FillFromChildren(node, PopupAlert);
+  FillFromChildren(node, PopupDebug);
   if (MainController* root = GetMainController()) root->Popup = this;
 }
 

@@ -1,64 +1,137 @@
 #include "ui/ui_links.h"
 
 #include "data/data_manager.h"
+#include "flow/game_controller.h"
+#include "flow/level_controller.h"
+#include "flow/level_scene_manager.h"
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
+#include "platform/ports/os.h"
 #include "platform/scene/world.h"
+#include "services/ad_controller.h"
+#include "services/analytic_controller.h"
 #include "ui/audio_controller.h"
 
 namespace crease {
 
 namespace {
 MainController* Root(World& world) { return BaseController::GetMainController(world); }
+
+LevelSceneManager* Levels(World& world) {
+  MainController* root = Root(world);
+  return root ? root->LevelSceneManager.Get() : nullptr;
+}
+
+AdController* Ads(World& world) {
+  MainController* root = Root(world);
+  return root ? root->AdController.Get() : nullptr;
+}
+
+AnalyticController* Analytics(World& world) {
+  MainController* root = Root(world);
+  return root ? root->AnalyticController.Get() : nullptr;
+}
 }  // namespace
 
-int UiLinks::CurrentLevelIndex(World& /*world*/) { return DataManager::Instance().UserData.CurrentLevel(); }
+int UiLinks::CurrentLevelIndex(World& world) {
+  if (LevelSceneManager* levels = Levels(world)) return levels->CurrentLevel();
+  return DataManager::Instance().UserData.CurrentLevel();
+}
 
-void UiLinks::LoadNextLevel(World& /*world*/) {}
+void UiLinks::LoadNextLevel(World& world) {
+  if (LevelSceneManager* levels = Levels(world)) levels->LoadNextLevel();
+}
 
-void UiLinks::Replay(World& /*world*/) {}
+void UiLinks::Replay(World& world) {
+  if (LevelSceneManager* levels = Levels(world)) {
+    levels->CalculateReplay();
+    levels->LoadNextLevel();
+  }
+}
 
-bool UiLinks::CalculateLevelCanGo(World& /*world*/, int /*level*/) { return false; }
+bool UiLinks::CalculateLevelCanGo(World& world, int level) {
+  LevelSceneManager* levels = Levels(world);
+  return levels && levels->CalculateLevelCanGo(level);
+}
 
-void UiLinks::HideAllGame(World& /*world*/) {}
+void UiLinks::HideAllGame(World& world) {
+  if (GameController* game = world.FindComponent<GameController>()) game->HideAll();
+}
 
-void UiLinks::SetHideWinImage(World& /*world*/) {}
+void UiLinks::SetHideWinImage(World& world) {
+  if (LevelController* level = world.FindComponent<LevelController>()) level->SetHideWinImage();
+}
 
-bool UiLinks::AdsInitialized(World& /*world*/) { return false; }
+bool UiLinks::AdsInitialized(World& world) {
+  AdController* ads = Ads(world);
+  return ads && ads->IsInitialized();
+}
 
-void UiLinks::InitRewardAndInterAds(World& /*world*/) {}
+void UiLinks::InitRewardAndInterAds(World& world) {
+  if (AdController* ads = Ads(world)) ads->InitRewardAndInterAds();
+}
 
-void UiLinks::LoadBannerBotWhenLoadSceneGameDone(World& /*world*/) {}
+void UiLinks::LoadBannerBotWhenLoadSceneGameDone(World& world) {
+  if (AdController* ads = Ads(world)) ads->LoadBannerBotWhenLoadSceneGameDone();
+}
 
-void UiLinks::SetResetWaitShowReward(World& /*world*/) {}
+void UiLinks::SetResetWaitShowReward(World& world) {
+  if (AdController* ads = Ads(world)) ads->SetResetWaitShowReward();
+}
 
-void UiLinks::ShowFullAdsWithMinDelay(World& /*world*/, std::function<void()> next) {
+void UiLinks::ShowFullAdsWithMinDelay(World& world, std::function<void()> next) {
+  if (AdController* ads = Ads(world)) {
+    ads->ShowFullAdsWithMinDelay(std::move(next));
+    return;
+  }
   if (next) next();
 }
 
-void UiLinks::ShowRewardAds(World& /*world*/, std::function<void()> /*reward*/) {}
+void UiLinks::ShowRewardAds(World& world, std::function<void()> reward) {
+  if (AdController* ads = Ads(world)) ads->ShowRewardAds(std::move(reward));
+}
 
-void UiLinks::SetAdVideoPositionName(World& /*world*/, const std::string& /*position*/) {}
+void UiLinks::SetAdVideoPositionName(World& world, const std::string& position) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->AdVideoPositionName = position;
+}
 
-void UiLinks::LogEvent(World& /*world*/, const std::string& /*name*/) {}
+void UiLinks::LogEvent(World& world, const std::string& name) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogEvent(name);
+}
 
-void UiLinks::LogEvent(World& /*world*/, const std::string& /*name*/, const std::string& /*param*/, int /*value*/) {}
+void UiLinks::LogEvent(World& world, const std::string& name, const std::string& param, int value) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogEvent(name, param, value);
+}
 
-void UiLinks::LogEvent(World& /*world*/, const std::string& /*name*/, const std::string& /*param*/,
-                       const std::string& /*value*/) {}
+void UiLinks::LogEvent(World& world, const std::string& name, const std::string& param, const std::string& value) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogEvent(name, param, std::optional<std::string>(value));
+}
 
-void UiLinks::LogWatchVideoAd(World& /*world*/, const std::string& /*rewardType*/, const std::string& /*position*/) {}
+void UiLinks::LogWatchVideoAd(World& world, const std::string& rewardType, const std::string& position) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogWatchVideoAd(rewardType, position);
+}
 
-void UiLinks::LogEconomyEarn(World& /*world*/, const std::string& /*position*/, const std::string& /*type*/,
-                             long long /*value*/) {}
+void UiLinks::LogEconomyEarn(World& world, const std::string& position, const std::string& type, long long value) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogEconomyEarn(position, type, value);
+}
 
-void UiLinks::LogCrossScrollClick(World& /*world*/, const std::string& /*packageName*/) {}
+void UiLinks::LogCrossScrollClick(World& world, const std::string& packageName) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogCrossScrollClick(packageName);
+}
 
 void UiLinks::PlayOneShot(World& world, const std::string& clip, float volume) {
   if (MainController* root = Root(world))
     if (AudioController* audio = root->Audio.Get()) audio->PlayOneShot(clip, volume);
 }
 
-void UiLinks::OpenUrl(World& /*world*/, const std::string& url) { Log::Info("Open URL: " + url); }
+void UiLinks::OpenUrl(World& world, const std::string& url) {
+  // The address is a build setting; it goes to the system as one argument, never through a
+  // shell.
+  if (Os* os = world.GetService<Os>()) {
+    if (!os->OpenUrl(url)) Log::Warning("Could not open " + url);
+    return;
+  }
+  Log::Info("Open URL: " + url);
+}
 
 }  // namespace crease
