@@ -2,35 +2,11 @@
 // heap allocations of a start-to-finish cycle once the pools are warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
-
-// GCC takes the malloc/free inside these replacements for a mismatched pair wherever it
-// inlines them; the pairing is right (every new here is freed by a delete here).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions, for the allocation figures.
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace crease {
 namespace {
@@ -87,13 +63,13 @@ void StartFinishCycle(benchmark::State& state, Start start) {
     start(tweens, node).OnComplete([&completions] { ++completions; });
     for (int f = 0; f < 4; ++f) tweens.Update(kDt);
   }
-  const long before = gAllocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     start(tweens, node).OnComplete([&completions] { ++completions; });
     for (int f = 0; f < 4; ++f) tweens.Update(kDt);  // starts, plays 2 frames, ends, released
   }
   state.counters["allocs_per_cycle"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(completions);
 }
 

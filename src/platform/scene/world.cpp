@@ -301,7 +301,7 @@ void World::RunInvokes() {
 }
 
 uint64_t World::AddSystem(std::function<void()> fn) {
-  _systems.emplace_back(++_nextSystemId, std::move(fn));
+  _systems.emplace_back(++_nextSystemId, std::make_shared<std::function<void()>>(std::move(fn)));
   return _nextSystemId;
 }
 
@@ -321,9 +321,11 @@ void World::Tick(float dt) {
 
   // First-frame calls. Components that are not active yet stay pending.
   {
-    auto pending = std::move(_pendingFirstFrame);
-    _pendingFirstFrame.clear();
-    std::vector<Ref<Component>> still;
+    std::vector<Ref<Component>>& pending = _firstFrameBatch;
+    std::vector<Ref<Component>>& still = _firstFrameStill;
+    pending.clear();
+    still.clear();
+    pending.swap(_pendingFirstFrame);
     for (auto& ref : pending) {
       Component* c = ref.Get();
       if (!c || c->_started || c->_destroying) continue;
@@ -336,7 +338,7 @@ void World::Tick(float dt) {
     }
     // Keep those still waiting ahead of any added during the calls above.
     still.insert(still.end(), _pendingFirstFrame.begin(), _pendingFirstFrame.end());
-    _pendingFirstFrame = std::move(still);
+    _pendingFirstFrame.swap(still);
   }
 
   // Per-frame calls, over the components that existed when the phase began.
@@ -350,8 +352,12 @@ void World::Tick(float dt) {
   }
 
   {
-    auto systems = _systems;  // a system may add or remove systems
-    for (auto& [id, fn] : systems) fn();
+    // A snapshot: a system may add or remove systems; one removed during the phase still
+    // runs this frame, one added runs from the next.
+    _systemsRunning.clear();
+    for (auto& entry : _systems) _systemsRunning.push_back(entry.second);
+    for (auto& fn : _systemsRunning) (*fn)();
+    _systemsRunning.clear();
   }
 
   _routines.RunFrame(_time, _frame);

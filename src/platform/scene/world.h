@@ -208,7 +208,10 @@ class World {
   uint64_t _frame = 0;
   int _loadDepth = 0;
   bool _inFrame = false;
-  std::vector<std::pair<uint64_t, std::function<void()>>> _systems;
+  // Shared so that the frame can take a snapshot of the list (a system may add or remove
+  // systems) without copying the callables: a normal frame makes no heap allocation.
+  std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> _systems;
+  std::vector<std::shared_ptr<std::function<void()>>> _systemsRunning;
   uint64_t _nextSystemId = 0;
   std::vector<std::function<void()>> _afterFrame;
   std::vector<std::unique_ptr<Scene>> _scenes;
@@ -216,6 +219,10 @@ class World {
   Scene* _activeScene = nullptr;
   std::vector<Component*> _components;
   std::vector<Ref<Component>> _pendingFirstFrame;
+  // The first-frame phase's working lists, kept for their capacity (components on inactive
+  // nodes stay pending frame after frame).
+  std::vector<Ref<Component>> _firstFrameBatch;
+  std::vector<Ref<Component>> _firstFrameStill;
   std::vector<Ref<SceneNode>> _destroyNodes;
   std::vector<Ref<Component>> _destroyComponents;
   struct Invocation {

@@ -51,11 +51,23 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
   std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Canvas*> out;
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (auto& ref : _canvases)
     if (Canvas* c = ref.Get(); c && c->IsLive()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
+  // Insertion sort: stable like std::stable_sort, but without its temporary buffer (this
+  // runs every frame over a handful of canvases).
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && c->SortOrder < out[j - 1]->SortOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<Canvas*> out;
+  SortedCanvases(out);
   return out;
 }
 
@@ -72,7 +84,10 @@ Selectable* UiSystem::ControlAt(Vec2 screenPoint) const {
 }
 
 void UiSystem::LayoutAll() {
-  for (Canvas* c : Canvases()) c->Layout();
+  // Runs every frame: the list keeps its capacity. A canvas's layout touches only its own
+  // rectangles, so nothing here re-enters the list.
+  SortedCanvases(_layoutOrder);
+  for (Canvas* c : _layoutOrder) c->Layout();
 }
 
 void UiSystem::Frame() {

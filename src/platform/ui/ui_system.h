@@ -68,8 +68,12 @@ class UiSystem {
   void HandlePointer(Canvas* canvas, const PointerEvent& event);
 
  private:
+  // Fills `out` with the live canvases in draw order.
+  void SortedCanvases(std::vector<Canvas*>& out) const;
+
   World& _world;
   std::vector<Ref<Canvas>> _canvases;  // in the order they were enabled
+  std::vector<Canvas*> _layoutOrder;   // LayoutAll's list, kept for its capacity
   Ref<Selectable> _pressed;
   Ref<Selectable> _dragHandler;
   Ref<Selectable> _dragging;
