@@ -1,6 +1,7 @@
 #include "puzzle/game_test_controller.h"
 
 #include "platform/log/log.h"
+#include "platform/ports/os.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -23,8 +24,18 @@ void GameTestController::Reflect(Reflector& r) {
 }
 
 void GameTestController::OnFirstFrame() {
-  // Display settings (no vertical sync, 60 frames per second, single touch) belong to the
-  // operating-system port; the front ends already run one pointer at a fixed frame rate.
+  if (Os* os = GetWorld().GetService<Os>()) {
+    os->SetVSyncCount(0);
+    os->SetTargetFrameRate(60);
+    os->SetMultiTouch(false);
+  }
+  if (!StartLevelName.empty()) {
+    const int index = LevelManager ? LevelManager->IndexOfLevel(StartLevelName) : -1;
+    if (index >= 0)
+      _currentLevel = index;
+    else
+      Log::Warning("GameTestController: no puzzle named \"" + StartLevelName + "\"; playing the first one");
+  }
   LoadNextLevel();
   if (Button* next = BtnNext.Get()) {
     next->OnClick.AddListener(

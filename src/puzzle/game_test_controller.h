@@ -1,15 +1,16 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/object.h"
 #include "platform/scene/component.h"
+#include "puzzle/puzzle_object.h"
 
 namespace crease {
 
 class SceneNode;
 class Button;
 class LevelManager;
-class PuzzleObject;
 class WinConfettiEffect;
 class FoldPlateGroupController;
 
@@ -26,6 +27,11 @@ class GameTestController : public Component {
   Ref<crease::WinConfettiEffect> WinConfettiEffect;
   /// Loads the next puzzle; shown after a win.
   Ref<Button> BtnNext;
+
+  /// The level to begin with instead of the first one, for a front end that opens the
+  /// scene for one named puzzle (`crease puzzle NAME`). Read on the first frame; a name the
+  /// level manager does not know logs a line and the first puzzle is played.
+  static inline std::string StartLevelName;
 
   /// Clears the win presentation and loads the puzzle of the current index.
   void LoadNextLevel();

@@ -1,5 +1,7 @@
 #include "puzzle/level_manager.h"
 
+#include <functional>
+
 #include "data/config_game.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
@@ -19,6 +21,24 @@ void LevelManager::Reflect(Reflector& r) {
   r("ListPuzzleTemplate", ListPuzzleTemplate);
 }
 
+int LevelManager::IndexOfLevel(const std::string& name) const {
+  if (IsTestLevelEditor) {
+    for (size_t i = 0; i < ListPuzzle.size(); ++i)
+      if (const PuzzleObject* p = ListPuzzle[i].Get(); p && p->Node()->Name() == name) return static_cast<int>(i);
+    return -1;
+  }
+  const std::vector<std::string>& names =
+      ConfigGame::LevelOrderList.empty() ? ListPuzzleTemplate : ConfigGame::LevelOrderList;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    // A listed template is named by its last path part.
+    if (n == name || (ConfigGame::LevelOrderList.empty() && n.size() > name.size() &&
+                      n.compare(n.size() - name.size(), name.size(), name) == 0 && n[n.size() - name.size() - 1] == '/'))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int LevelManager::GetNumLevel() const {
   if (IsTestLevelEditor) return static_cast<int>(ListPuzzle.size());
   if (!ConfigGame::LevelOrderList.empty()) return static_cast<int>(ConfigGame::LevelOrderList.size());
@@ -35,6 +55,58 @@ PuzzleObject* LevelManager::CreateFromTemplate(const std::string& path) {
   node->SetActive(false);
   GetWorld().Destroy(node);
   return nullptr;
+}
+
+PuzzleObject* LevelManager::CreateFromLevelScene(const std::string& levelName) {
+  Resources* resources = GetWorld().GetService<Resources>();
+  if (!resources || !Resources::IsValidPath(levelName)) return nullptr;
+  const std::string scenePath = "Scenes/" + levelName;
+  auto doc = resources->TryLoadJson(scenePath);
+  if (!doc || !doc->is_object() || !doc->contains("nodes") || !(*doc)["nodes"].is_array()) return nullptr;
+  // The level's puzzle lies somewhere under one root of the scene, the plates referring to
+  // each other by paths from that root. That root is built here bare (its own components,
+  // such as the level's GameController, would run the level), the puzzle is lifted out of
+  // it and the rest is dropped.
+  const Json* holder = nullptr;
+  std::vector<std::string> puzzlePath;
+  std::function<bool(const Json&, std::vector<std::string>&)> findGroup = [&](const Json& n,
+                                                                              std::vector<std::string>& path) {
+    if (!n.is_object()) return false;
+    path.push_back(n.value("name", std::string()));
+    if (n.contains("components") && n["components"].is_array())
+      for (const Json& c : n["components"])
+        if (c.is_object() && c.value("type", std::string()) == "FoldPlateGroupController") return true;
+    if (n.contains("children") && n["children"].is_array())
+      for (const Json& child : n["children"])
+        if (findGroup(child, path)) return true;
+    path.pop_back();
+    return false;
+  };
+  for (const Json& root : (*doc)["nodes"]) {
+    std::vector<std::string> path;
+    if (findGroup(root, path)) {
+      holder = &root;
+      puzzlePath = std::move(path);
+      break;
+    }
+  }
+  if (!holder) return nullptr;
+  Json bare = *holder;
+  bare.erase("components");
+  Json wrapped = Json{{"nodes", Json::array({std::move(bare)})}};
+  SceneLoadResult r = SceneFile::Instantiate(GetWorld(), resources, wrapped, scenePath, nullptr, Node());
+  if (!r.ok || r.roots.empty()) return nullptr;
+  SceneNode* shell = r.roots.front();
+  SceneNode* puzzleNode = shell;
+  for (size_t i = 1; i < puzzlePath.size() && puzzleNode; ++i) puzzleNode = puzzleNode->FindChild(puzzlePath[i]);
+  if (!puzzleNode) return nullptr;
+  if (puzzleNode != shell) {
+    puzzleNode->SetParent(Node(), true);
+    shell->SetActive(false);
+    GetWorld().Destroy(shell);
+  }
+  auto* puzzle = puzzleNode->GetComponent<PuzzleObject>();
+  return puzzle ? puzzle : puzzleNode->AddComponent<PuzzleObject>();
 }
 
 PuzzleObject* LevelManager::LoadPuzzle(int index) {
@@ -62,6 +134,11 @@ PuzzleObject* LevelManager::LoadPuzzle(int index) {
     const std::string& name = ConfigGame::LevelOrderList[i];
     Log::Info("Get Level Name: " + name);
     const std::string path = kLevelTemplateFolder + name;
+    Resources* resources = GetWorld().GetService<Resources>();
+    // Levels made as scenes of their own have no puzzle template: their scene's puzzle is
+    // played instead.
+    if (!resources->Exists(path))
+      if (PuzzleObject* puzzle = CreateFromLevelScene(name)) return puzzle;
     if (PuzzleObject* puzzle = CreateFromTemplate(path)) return puzzle;
     // One more attempt with the same template before giving up.
     if (PuzzleObject* puzzle = CreateFromTemplate(path)) return puzzle;

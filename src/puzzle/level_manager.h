@@ -28,6 +28,7 @@ class LevelManager : public Component {
 
   /// Makes the puzzle at `index` and returns it; null after one error line when it cannot
   /// (index out of range, a template that fails twice, a template without a PuzzleObject).
+  /// A level name with no template of its own plays the puzzle of the level's scene.
   PuzzleObject* LoadPuzzle(int index);
   /// Creates the closing-screen template "Prefabs/LevelPuzzle/Levels/LevelComingSoon".
   PuzzleObject* LoadPuzzleComingSoon();
@@ -38,11 +39,17 @@ class LevelManager : public Component {
   /// entries of the level order, or the listed templates when the order is empty.
   int GetNumLevel() const;
   int CurrentIndex() const { return _currentIndex; }
+  /// Index of the puzzle of this name (a level name of the order, the last part of a listed
+  /// template path, or a scene puzzle's node name in editor mode); -1 when there is none.
+  int IndexOfLevel(const std::string& name) const;
 
   void Reflect(Reflector& r) override;
 
  private:
   PuzzleObject* CreateFromTemplate(const std::string& path);
+  /// The puzzle of the level scene "Scenes/<name>", built under this node; null when there is
+  /// no such scene or it holds no plate group.
+  PuzzleObject* CreateFromLevelScene(const std::string& levelName);
 
   int _currentIndex = 0;
 };

@@ -49,13 +49,19 @@ TEST(MyFuncFormatMoney, GroupsDigitsByTheLocale) {
   for (const Case& c : cases) EXPECT_EQ(MyFunc::FormatMoney(c.amount, *c.loc), c.text);
 }
 
-TEST(MyFuncFormatMoney, FollowsTheGlobalLocale) {
-  std::locale before = std::locale::global(With(new EnglishPunct));
+TEST(MyFuncFormatMoney, FollowsTheDisplayLocaleNotTheProcessWideOne) {
+  const std::locale before = MyFunc::DisplayLocale();
+  MyFunc::SetDisplayLocale(With(new EnglishPunct));
   std::string grouped = MyFunc::FormatMoney(1234567);
-  std::locale::global(With(new GermanPunct));
+  // A German process-wide locale must not leak into what the player is shown.
+  std::locale previousGlobal = std::locale::global(With(new GermanPunct));
+  std::string stillEnglish = MyFunc::FormatMoney(-1234567);
+  std::locale::global(previousGlobal);
+  MyFunc::SetDisplayLocale(With(new GermanPunct));
   std::string german = MyFunc::FormatMoney(-1234567);
-  std::locale::global(before);
+  MyFunc::SetDisplayLocale(before);
   EXPECT_EQ(grouped, "1,234,567");
+  EXPECT_EQ(stillEnglish, "-1,234,567");
   EXPECT_EQ(german, "-1.234.567");
 }
 
