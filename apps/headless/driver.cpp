@@ -285,6 +285,7 @@ Json HeadlessDriver::Node(const Json& c) {
   out["localEuler"] = Vec3Json(node->LocalEuler());
   out["localScale"] = Vec3Json(node->LocalScale());
   out["worldPosition"] = Vec3Json(node->Position());
+  out["worldEuler"] = Vec3Json(node->Euler());
   Json components = Json::array();
   for (size_t i = 0; i < node->ComponentCount(); ++i) {
     Component* comp = node->ComponentAt(i);

@@ -61,7 +61,11 @@ void GameTestController::LoadNextLevel() {
   if (PuzzleObject* puzzle = _puzzleObject.Get()) {
     puzzle->Init();
     if (FoldPlateGroupController* group = puzzle->Group()) {
-      group->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
+      // A puzzle standing in the scene comes back when it is played again; one verdict
+      // must still give one win, not one per time it was loaded.
+      if (FoldPlateGroupController* old = _wiredGroup.Get()) old->OnCallbackWin.RemoveListener(_winListener);
+      _winListener = group->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
+      _wiredGroup = group;
       group->IsCanPlaying = true;
     }
   }

@@ -4,6 +4,8 @@
 
 #include "platform/core/object.h"
 #include "platform/scene/component.h"
+#include "platform/signal/signal.h"
+#include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/puzzle_object.h"
 
 namespace crease {
@@ -12,7 +14,6 @@ class SceneNode;
 class Button;
 class LevelManager;
 class WinConfettiEffect;
-class FoldPlateGroupController;
 
 /// The stand-alone puzzle scene: plays the puzzles of a LevelManager one after another,
 /// without the level progression, the HUD or the application root. A win shows a check mark
@@ -59,6 +60,8 @@ class GameTestController : public Component {
   FoldPlateGroupController* Group() const;
 
   Ref<PuzzleObject> _puzzleObject;
+  Ref<FoldPlateGroupController> _wiredGroup;
+  ListenerId _winListener = 0;
   bool _isPlaying = false;
   int _currentLevel = 0;
   std::vector<int> _vibrations;

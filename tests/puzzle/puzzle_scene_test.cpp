@@ -288,6 +288,27 @@ TEST(PuzzleScene, EditorModeSwitchesTheScenePuzzlesOnAndOff) {
   EXPECT_EQ(manager->CurrentIndex(), 2);
 }
 
+TEST(PuzzleScene, APuzzleStandingInTheScenePlayedAgainGivesOneVerdictPerWin) {
+  PuzzleScene s;
+  s.Open("Fixture_PuzzleScene");
+  EXPECT_EQ(s.game->CurrentPuzzle()->Node()->Name(), "OnePlate");
+  s.Solve({"A"});
+  ASSERT_TRUE(s.Node("Canvas/BtnNext")->GetComponent<Button>()->Click());
+  s.Tick();
+  EXPECT_FALSE(s.Active("LevelManager/OnePlate"));
+  s.Solve({"A", "B"});
+  // Next after the last puzzle brings the same one back, wired once more.
+  ASSERT_TRUE(s.Node("Canvas/BtnNext")->GetComponent<Button>()->Click());
+  s.Tick();
+  EXPECT_EQ(s.game->CurrentPuzzle()->Node()->Name(), "TwoPlates");
+  s.TapPlate("A");  // undo both, then win again
+  s.Frames(60);
+  ASSERT_TRUE(s.Group()->ListOrderFoldPlate.empty());
+  s.Solve({"A", "B"});
+  EXPECT_EQ(s.Group()->Results, (std::vector<bool>{true, true}));
+  EXPECT_EQ(s.game->VibrationRequests(), (std::vector<int>{500, 500, 500}));
+}
+
 TEST(PuzzleScene, ConfettiHideStopsEveryParticleSystemBelowIt) {
   PuzzleScene s;
   ConfigGame::LevelOrderList = kTwoTestPuzzles;
