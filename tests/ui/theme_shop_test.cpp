@@ -1,0 +1,253 @@
+// The theme shop: its items by stat, buying, the ad offer, the locked alert, and the HUD's
+// theme button and progress dots.
+#include <gtest/gtest.h>
+
+#include "data/config_debug.h"
+#include "data/data_manager.h"
+#include "platform/log/log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/button_theme.h"
+#include "ui/hud_fixture.h"
+#include "ui/item_theme.h"
+#include "ui/popup_controller.h"
+#include "ui/popup_theme.h"
+#include "ui/process_theme.h"
+#include "ui/theme_unlocked.h"
+#include "ui/ui_game_controller.h"
+
+namespace crease {
+namespace {
+
+const std::string kShop = "Popups/PopupTheme";
+const std::string kContent = kShop + "/Bottom/Main/Content/";
+const std::string kThemeButton = "UIGame/Safe/BtnTheme";
+
+struct ThemeShop : HudFixture {
+  void SetUp() override {
+    HudFixture::SetUp();
+    // Level 6 reached: theme 1 is owned, theme 2 (level 5, 40 gems) is reached, theme 3
+    // (level 30) is not.
+    DataManager::Instance().UserData.SetCurrentLevel(6);
+  }
+  void Open() {
+    Seconds(0.6);
+    ASSERT_TRUE(Click(kThemeButton));
+    Frames(1);  // the items bind their buttons
+  }
+  ItemTheme* Item(int id) const {
+    SceneNode* n = Find(kContent + "Theme_" + std::to_string(id));
+    return n ? n->GetComponent<ItemTheme>() : nullptr;
+  }
+  std::string Frame(int id) const { return Item(id)->ThemeIcon->Sprite; }
+  SaveGameData& Save() const { return DataManager::Instance().SaveGameData; }
+};
+
+TEST_F(ThemeShop, ListsTheEnabledThemesInTableOrderWithTheirStats) {
+  Start();
+  Open();
+  std::vector<std::string> names;
+  for (SceneNode* child : Find(kContent)->Children())
+    if (!child->IsDestroying()) names.push_back(child->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Theme_1", "Theme_2", "Theme_3"}));
+  EXPECT_EQ(Item(1)->ThemeStat(), 2);
+  EXPECT_EQ(Item(2)->ThemeStat(), 1);
+  EXPECT_EQ(Item(3)->ThemeStat(), 0);
+  EXPECT_EQ(Frame(1), "Sprites/UI/button_shop_theme_using");
+  EXPECT_EQ(Frame(2), "Sprites/UI/button_shop_theme_unlock");
+  EXPECT_EQ(Frame(3), "Sprites/UI/button_shop_theme_lock");
+  EXPECT_TRUE(Active(kContent + "Theme_3/Lock"));
+  EXPECT_FALSE(Active(kContent + "Theme_3/Icon"));
+  EXPECT_FALSE(Active(kContent + "Theme_3/Action"));
+  EXPECT_TRUE(Active(kContent + "Theme_2/Notify"));
+  EXPECT_EQ(Item(2)->Icon->Sprite, "Sprites/Themes/icon_sea");
+  EXPECT_FALSE(Active(kContent + "Theme_1/Action"));
+  EXPECT_TRUE(Active(kContent + "Theme_1/Selected"));
+  EXPECT_FALSE(Active(kContent + "Theme_2/Selected"));
+}
+
+TEST_F(ThemeShop, ReopeningRebuildsTheList) {
+  Start();
+  Open();
+  popups->PopupTheme->Hide();
+  Seconds(0.6);
+  popups->PopupTheme->Show();
+  Frames(1);
+  int items = 0;
+  for (SceneNode* child : Find(kContent)->Children()) items += child->IsDestroying() ? 0 : 1;
+  EXPECT_EQ(items, 3);
+}
+
+TEST_F(ThemeShop, ExactPriceOffersBuyingAndOneGemFewerOffersTheAd) {
+  struct Case {
+    int gems;
+    bool buy;
+  } cases[] = {{40, true}, {39, false}, {1000, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    TearDown();
+    SetUp();
+    SetGems(c.gems);
+    Start();
+    Open();
+    EXPECT_EQ(Active(kContent + "Theme_2/Action/Buy"), c.buy);
+    EXPECT_EQ(Active(kContent + "Theme_2/Action/WatchAd"), !c.buy);
+    if (c.buy) {
+      EXPECT_EQ(TextOf(kContent + "Theme_2/Action/Buy/MoneyText"), "40");
+    }
+  }
+}
+
+TEST_F(ThemeShop, BuyingWithExactlyThePriceOwnsUsesAndCloses) {
+  SetGems(40);
+  Start();
+  Open();
+  ASSERT_TRUE(Click(kContent + "Theme_2"));
+  EXPECT_EQ(Gems(), 0);
+  EXPECT_EQ(Item(2)->ThemeStat(), 2);
+  EXPECT_EQ(*Save().ListThemeStat.Find(2), 2);
+  EXPECT_EQ(Save().CurrentThemeId, 2);
+  EXPECT_TRUE(Active(kShop));  // sliding out
+  Seconds(0.55);
+  EXPECT_FALSE(Active(kShop));
+  EXPECT_FLOAT_EQ(Find(kThemeButton)->LocalPosition().x, ButtonTheme::ShownX);
+}
+
+TEST_F(ThemeShop, OneGemShortAsksForAnAdAndSpendsNothing) {
+  SetGems(39);
+  Start();
+  Open();
+  ASSERT_TRUE(Click(kContent + "Theme_2"));
+  Seconds(0.6);
+  EXPECT_EQ(Gems(), 39);
+  EXPECT_EQ(Item(2)->ThemeStat(), 1);
+  EXPECT_TRUE(Active(kShop));
+}
+
+TEST_F(ThemeShop, BalanceDroppedAfterTheListWasDrawnBuysNothing) {
+  SetGems(40);
+  Start();
+  Open();
+  SetGems(10);
+  ScopedLogCapture log;
+  Item(2)->BuyTheme();
+  EXPECT_TRUE(log.Contains("Not Enough Money To Get Theme"));
+  EXPECT_EQ(Gems(), 10);
+  EXPECT_EQ(Item(2)->ThemeStat(), 1);
+  EXPECT_TRUE(Active(kShop));
+}
+
+TEST_F(ThemeShop, AdRewardOwnsTheThemeWithoutSpending) {
+  SetGems(5);
+  Start();
+  Open();
+  Item(2)->UpdateStatIsGot();
+  EXPECT_EQ(Gems(), 5);
+  EXPECT_EQ(*Save().ListThemeStat.Find(2), 2);
+  EXPECT_EQ(Frame(2), "Sprites/UI/button_shop_theme_using");
+}
+
+TEST_F(ThemeShop, LockedThemeTellsTheLevelThatOpensIt) {
+  Start();
+  Open();
+  ASSERT_TRUE(Click(kContent + "Theme_3"));
+  EXPECT_TRUE(Active("Popups/PopupAlert"));
+  EXPECT_EQ(TextOf("Popups/PopupAlert/Main/DescText"), "You need reach level 30 to unlock theme!");
+  EXPECT_TRUE(Active(kShop));
+}
+
+TEST_F(ThemeShop, OwnedThemeIsUsedAtOnce) {
+  Save().ListThemeStat.Set(2, 2);
+  Start();
+  Open();
+  ASSERT_TRUE(Click(kContent + "Theme_2"));
+  EXPECT_EQ(Save().CurrentThemeId, 2);
+  Seconds(0.55);
+  EXPECT_FALSE(Active(kShop));
+}
+
+TEST_F(ThemeShop, ThemeInUseIsMarkedWhateverItsStat) {
+  Save().CurrentThemeId = 3;
+  Start();
+  Open();
+  EXPECT_TRUE(Active(kContent + "Theme_3/Selected"));
+  EXPECT_TRUE(Active(kContent + "Theme_3/Lock"));
+  EXPECT_FALSE(Active(kContent + "Theme_1/Selected"));
+}
+
+TEST_F(ThemeShop, EveryThemeShowsOwnedWithTheDevelopmentSwitch) {
+  ConfigDebug::DisableAllDebugForBuild = false;
+  ConfigDebug::UnlockAllTheme = true;
+  Start();
+  Open();
+  for (int id : {1, 2, 3}) EXPECT_EQ(Item(id)->ThemeStat(), 2) << id;
+}
+
+TEST_F(ThemeShop, OpeningClearsTheNewThemeMarkAndTheButtonShowsItOnItsNextSlide) {
+  Save().NotifyNewThemeUnlocked = true;
+  Start();
+  hud->SetUIOnPlaying();
+  EXPECT_TRUE(Active(kThemeButton + "/IconNotify"));
+  Open();
+  EXPECT_FALSE(Save().NotifyNewThemeUnlocked);
+  Seconds(0.6);
+  EXPECT_FLOAT_EQ(Find(kThemeButton)->LocalPosition().x, ButtonTheme::HiddenX);
+  EXPECT_FALSE(Active(kThemeButton + "/IconNotify"));
+}
+
+TEST_F(ThemeShop, ShopSlidesUpByItsPanelHeightAndTheCloseButtonTurnsIn) {
+  Start();
+  Open();
+  SceneNode* panel = Find(kShop + "/Bottom/Main");
+  const float h = RectTransform::Of(panel)->Size().y;
+  Seconds(0.55);
+  EXPECT_NEAR(panel->LocalPosition().y, h / 2, 1e-3);
+  EXPECT_NEAR(Find(kShop + "/Bottom/Main/BtnClose")->LocalEuler().z, 0.0f, 1e-3);
+  ASSERT_TRUE(Click(kShop + "/Bottom/Main/BtnClose"));
+  Seconds(0.55);
+  EXPECT_NEAR(panel->LocalPosition().y, -h / 2, 1e-3);
+  EXPECT_NEAR(Find(kShop + "/Bottom/Main/BtnClose")->LocalEuler().z, 60.0f, 1e-2);
+  EXPECT_FALSE(Active(kShop));
+}
+
+TEST(ProcessThemeDots, SecondAndThirdDotsFollowTheIndex) {
+  const std::string reached = "Sprites/UI/icon_unlock_theme_start";
+  const std::string ahead = "Sprites/UI/icon_lock_theme_start";
+  struct Case {
+    int index;
+    std::string dot2, dot3;
+  } cases[] = {{0, ahead, ahead}, {1, reached, ahead}, {2, reached, reached}, {5, reached, reached}, {-1, ahead, ahead}};
+  World world;
+  SceneNode* n = world.CreateNode("Dots");
+  auto* dots = n->AddComponent<ProcessTheme>();
+  Image* images[3];
+  for (int i = 0; i < 3; ++i) images[i] = n->CreateChild("Dot" + std::to_string(i + 1))->AddComponent<Image>();
+  images[0]->Sprite = "first";
+  dots->Dot1 = images[0];
+  dots->Dot2 = images[1];
+  dots->Dot3 = images[2];
+  for (const Case& c : cases) {
+    dots->SetDot(c.index);
+    EXPECT_EQ(images[1]->Sprite, c.dot2) << c.index;
+    EXPECT_EQ(images[2]->Sprite, c.dot3) << c.index;
+    EXPECT_EQ(images[0]->Sprite, "first");
+  }
+}
+
+TEST_F(ThemeShop, ThemeReachedBannerSlidesItsTextIn) {
+  Start();
+  auto* banner = Find("UIGame/Safe/ThemeUnlockedEff")->GetComponent<ThemeUnlocked>();
+  banner->Show();
+  EXPECT_TRUE(Active("UIGame/Safe/ThemeUnlockedEff"));
+  EXPECT_FLOAT_EQ(Find("UIGame/Safe/ThemeUnlockedEff/UnlockedText")->LocalPosition().x, 660.0f);
+  Seconds(0.55);
+  EXPECT_NEAR(Find("UIGame/Safe/ThemeUnlockedEff/UnlockedText")->LocalPosition().x, 0.0f, 1e-3);
+  banner->Hide();
+  Seconds(0.3);
+  EXPECT_TRUE(Active("UIGame/Safe/ThemeUnlockedEff"));
+  Seconds(0.25);
+  EXPECT_FALSE(Active("UIGame/Safe/ThemeUnlockedEff"));
+}
+
+}  // namespace
+}  // namespace crease
