@@ -1,0 +1,87 @@
+#pragma once
+// The shape of one level before it becomes a scene: a square base picture with flaps hinged
+// on its edges. Each flap folds over the base onto its footprint; where footprints overlap,
+// the flap folded later lies on top. The intended stacking decides which flap shows the
+// picture in every cell, and from it follow the fold orders the puzzle accepts: exactly the
+// orders that leave the same flap on top in every cell.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rng.h"
+
+namespace crease::levelgen {
+
+/// Half the side of the base square, in world units; the base spans [-kHalf, kHalf] in x and z.
+constexpr double kHalf = 1.2;
+/// The base is cut into kCells x kCells cells; every hinge end and every depth lies on a cell edge.
+constexpr int kCells = 12;
+constexpr double kCell = 2 * kHalf / kCells;
+
+enum class Edge { Left, Right, Top, Bottom };
+
+struct Flap {
+  std::string name;  ///< node name in the scene: "A", "B", ...
+  Edge edge = Edge::Left;
+  int from = 0, to = 0;  ///< hinge span along the edge, in cells, [from, to)
+  int depth = 0;         ///< how far the flap reaches over the base once folded, in cells
+  std::vector<int> locking;  ///< indices of the flaps that must have begun to fold first
+  int layer = 0;             ///< atlas slot of its back picture (1-based; 0 is the base)
+};
+
+/// A footprint cell (column x from the left, row z from the bottom).
+struct Cell {
+  int x = 0, z = 0;
+};
+
+/// One accepted order: every numbered flap with its number (1 = folded first).
+struct OrderRows {
+  std::vector<std::pair<int, int>> rows;  ///< (flap index, number), ascending numbers
+};
+
+struct LevelPlan {
+  std::string name;
+  int tier = 0;
+  std::vector<Flap> flaps;
+  std::vector<int> intended;  ///< one accepted fold sequence (flap indices)
+  std::vector<OrderRows> orders;
+  std::vector<int> anytime;   ///< flaps whose place in the history does not matter
+  /// Per cell (x + z * kCells): the flap on top in the finished picture, or -1 for the base.
+  std::array<int, kCells * kCells> top{};
+  int layers = 0;  ///< atlas slots used by flap backs
+  uint64_t seed = 0;
+};
+
+/// What a tier of the difficulty curve asks for.
+struct TierRule {
+  int minFlaps, maxFlaps;
+  int maxDepth;        ///< cells
+  int minOrders, maxOrders;
+  bool sharedNumbers;  ///< some number is shared by two flaps
+  bool allowAnytime;
+  int locks;           ///< flaps that get locking flaps
+};
+
+/// The rule of a tier (0 = first levels).
+const TierRule& RuleForTier(int tier);
+int TierCount();
+
+/// True when cell c lies in the folded footprint of the flap.
+bool Covers(const Flap& f, Cell c);
+
+/// Designs a level of the tier from the seed; retries draws until one meets the rule and
+/// passes `CheckPlan`. False only if no draw succeeded (never for the shipped tiers).
+bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& out);
+
+/// The fold-order check as the puzzle runs it, on flap indices: whether `history` (oldest
+/// first) satisfies `order` with `anytime` exempt.
+bool OrderAccepts(const OrderRows& order, const std::vector<int>& anytime, const std::vector<int>& history);
+
+/// Exhaustive check over every tappable fold sequence (locks respected): a sequence is
+/// accepted by some order exactly when it leaves the intended flap on top in every cell, the
+/// intended sequence is tappable and accepted, and every flap shows in the picture.
+/// Returns an empty text when the plan is sound, else what is wrong.
+std::string CheckPlan(const LevelPlan& plan);
+
+}  // namespace crease::levelgen

@@ -1,0 +1,123 @@
+#include "level_generator.h"
+
+#include <algorithm>
+#include <set>
+
+#include "data/config_game.h"
+#include "level_art.h"
+#include "level_scene.h"
+#include "platform/log/log.h"
+
+namespace crease::levelgen {
+
+std::vector<ThemeRow> Themes() {
+  // Theme 1 is every player's from the start; the others open at levels spread along the
+  // default order, each with a three-level run (the three progress dots of the shop).
+  struct Seed {
+    const char* picture;
+    const char* title;
+    int levelId, price;
+    bool enabled;
+  };
+  const Seed seeds[] = {
+      {"sky", "Blue Sky", 0, 0, true},        {"meadow", "Meadow", 6, 300, true},
+      {"sea", "Seaside", 14, 400, true},      {"forest", "Forest", 24, 500, true},
+      {"sunset", "Sunset", 36, 600, true},    {"autumn", "Autumn", 50, 700, true},
+      {"snow", "Snowfall", 66, 800, true},    {"desert", "Desert", 84, 900, true},
+      {"candy", "Candy", 104, 1000, true},    {"bubbles", "Bubbles", 128, 1200, true},
+      {"night", "Starry Night", 156, 1400, true},
+      // Drawn and listed for a later update; out of the shop and never reached until then.
+      {"space", "Outer Space", 0, 1600, false},
+  };
+  std::vector<ThemeRow> rows;
+  int id = 1;
+  for (const Seed& s : seeds) {
+    ThemeRow r{id, s.levelId, s.price, s.enabled, s.picture, s.title, {}};
+    if (s.levelId > 0)
+      for (int n = 1; n <= 3; ++n) r.run.push_back("Theme" + std::to_string(id) + "_" + std::to_string(n));
+    rows.push_back(r);
+    ++id;
+  }
+  return rows;
+}
+
+int TierForPosition(int position) {
+  const int bounds[] = {3, 10, 25, 50, 90, 130};
+  int tier = 0;
+  for (int b : bounds)
+    if (position >= b) ++tier;
+  return tier;
+}
+
+std::vector<std::pair<std::string, int>> LevelNames() {
+  std::vector<std::pair<std::string, int>> out;
+  std::set<std::string> seen;
+  const auto order = ConfigGame::DefaultLevelOrderList();
+  for (const std::string& name : order) {
+    if (name == "LevelComingSoon" || !seen.insert(name).second) continue;
+    out.emplace_back(name, TierForPosition(static_cast<int>(out.size())));
+  }
+  const int distinct = static_cast<int>(out.size());
+  for (const ThemeRow& t : Themes()) {
+    // A run is played right after level LevelId; its levels sit at that point of the curve.
+    int position = std::min(distinct - 1, std::max(0, t.levelId - 1));
+    for (const std::string& name : t.run)
+      if (seen.insert(name).second) out.emplace_back(name, TierForPosition(position));
+  }
+  return out;
+}
+
+namespace {
+
+std::string ThemeTable(const std::vector<ThemeRow>& themes) {
+  Json params = Json::array();
+  for (const ThemeRow& t : themes) {
+    Json run = Json::array();
+    for (auto& n : t.run) run.push_back(n);
+    params.push_back(Json{{"ThemeId", t.themeId},
+                          {"LevelId", t.levelId},
+                          {"ThemeAssetId", t.themeId},
+                          {"Price", t.price},
+                          {"ListLevelId", run},
+                          {"IsEnable", t.enabled}});
+  }
+  return SceneText(Json{{"Params", params}});
+}
+
+std::string ThemeAssetTable(const std::vector<ThemeRow>& themes) {
+  Json params = Json::array();
+  for (const ThemeRow& t : themes)
+    params.push_back(Json{{"ThemeAssetId", t.themeId},
+                          {"ThemeName", t.title},
+                          {"Icon", "Sprites/Themes/icon_" + t.picture},
+                          {"ThemeImg", "Sprites/Themes/bg_" + t.picture}});
+  return SceneText(Json{{"Params", params}});
+}
+
+}  // namespace
+
+bool GenerateLevels(const GenerateOptions& options, std::vector<assetgen::GeneratedFile>& out,
+                    GenerateReport* report) {
+  std::vector<assetgen::GeneratedFile> files;
+  for (const auto& [name, tier] : LevelNames()) {
+    if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), name) == options.only.end())
+      continue;
+    LevelPlan plan;
+    if (!DesignLevel(name, tier, options.seed, plan)) {
+      Log::Error("levelgen: no design for level \"" + name + "\" (tier " + std::to_string(tier) + ")");
+      return false;
+    }
+    AtlasLayout layout = LayoutFor(plan);
+    files.push_back({"Scenes/" + name + ".json", SceneText(LevelScene(plan, layout))});
+    files.push_back({AtlasPath(name).substr(0) + ".png", PaintAtlas(plan, layout)});
+    if (report) report->plans.push_back(std::move(plan));
+  }
+  files.push_back({"Scenes/LevelComingSoon.json", SceneText(ComingSoonScene())});
+  const auto themes = Themes();
+  files.push_back({"Data/Theme.json", ThemeTable(themes)});
+  files.push_back({"Data/ThemeAsset.json", ThemeAssetTable(themes)});
+  out = std::move(files);
+  return true;
+}
+
+}  // namespace crease::levelgen

@@ -1,0 +1,50 @@
+#pragma once
+// The level generator: every level scene with its picture atlas, the closing screen and the
+// theme tables, from one seed. Everything is produced in memory first, so a test can compare
+// a fresh run with the committed files byte for byte.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "asset_generator.h"
+#include "level_design.h"
+
+namespace crease::levelgen {
+
+constexpr uint64_t kDefaultSeed = 20261223;
+
+struct ThemeRow {
+  int themeId;
+  int levelId;  ///< number of the level whose win opens the run; 0: never
+  int price;
+  bool enabled;
+  std::string picture;  ///< "sky": Sprites/Themes/bg_sky and icon_sky
+  std::string title;
+  std::vector<std::string> run;
+};
+
+/// The shipped themes, theme 1 first.
+std::vector<ThemeRow> Themes();
+
+/// Every level name with its tier, in the order they are generated: the distinct names of the
+/// default order by first appearance, then the theme runs.
+std::vector<std::pair<std::string, int>> LevelNames();
+
+/// The tier of the level at a (zero-based) position of the distinct default order.
+int TierForPosition(int position);
+
+struct GenerateOptions {
+  uint64_t seed = kDefaultSeed;
+  /// Only these level names (all when empty); the tables and the closing screen come always.
+  std::vector<std::string> only;
+};
+
+struct GenerateReport {
+  std::vector<LevelPlan> plans;
+};
+
+/// All files, in a stable order. False (with a log line) when a level could not be designed.
+bool GenerateLevels(const GenerateOptions& options, std::vector<assetgen::GeneratedFile>& out,
+                    GenerateReport* report = nullptr);
+
+}  // namespace crease::levelgen
