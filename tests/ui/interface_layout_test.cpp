@@ -1,0 +1,94 @@
+// The HUD and popup screens as content: on a tall phone with notch and home-bar insets every
+// control is a comfortable tap target, readable, and clear of the insets and the banner strip.
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "ui/button_theme.h"
+#include "ui/hud_fixture.h"
+#include "ui/popup_controller.h"
+#include "ui/popup_theme.h"
+#include "ui/ui_game_controller.h"
+
+namespace crease {
+namespace {
+
+constexpr float kBannerStrip = 170;  // canvas units kept free for the bottom banner
+constexpr float kMinTap = 120;
+
+struct ScreenCase {
+  int width, height;
+  float insetTop, insetBottom;  // pixels
+};
+
+class InterfaceLayout : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void ShowEverything(SceneNode* root) {
+    root->ForEachInSubtree([](SceneNode* n) { n->SetActive(true); });
+  }
+};
+
+TEST_P(InterfaceLayout, ControlsAreLargeReadableAndInsideTheSafeArea) {
+  const ScreenCase& c = GetParam();
+  world->GetInput().SetScreenSize(c.width, c.height);
+  world->GetInput().SetSafeArea(0, 0, c.insetTop, c.insetBottom);
+  Start();
+  // The theme popup slides; the other popups and the whole HUD are checked at rest.
+  ShowEverything(hud->Node());
+  for (SceneNode* popup : popups->Node()->Children())
+    if (popup->Name() != "PopupTheme") ShowEverything(popup);
+  Find("UIGame/Safe/BtnTheme")->SetLocalPosition(Vec3(ButtonTheme::ShownX, Find("UIGame/Safe/BtnTheme")->LocalPosition().y, 0));
+  Frames(1);
+
+  const float scale = hud->Node()->GetComponent<Canvas>()->ScaleFactor();
+  const float bottom = c.insetBottom + kBannerStrip * scale - 0.5f;
+  const float top = c.height - c.insetTop + 0.5f;
+  int controls = 0;
+  for (SceneNode* root : {hud->Node(), popups->Node()}) {
+    root->ForEachInSubtree([&](SceneNode* n) {
+      if (n->Path().find("PopupTheme") != std::string::npos) return;
+      if (!n->GetComponent<Button>() && !n->GetComponent<Toggle>()) return;
+      ++controls;
+      RectTransform* rect = RectTransform::Of(n);
+      ASSERT_NE(rect, nullptr) << n->Path();
+      const UiRect r = rect->ScreenRect();
+      EXPECT_GE(r.Height() / scale, kMinTap - 0.5f) << n->Path();
+      EXPECT_GE(r.min.y, bottom) << n->Path();
+      EXPECT_LE(r.max.y, top) << n->Path();
+      EXPECT_GE(r.min.x, -0.5f) << n->Path();
+      EXPECT_LE(r.max.x, c.width + 0.5f) << n->Path();
+    });
+    root->ForEachInSubtree([&](SceneNode* n) {
+      Text* t = n->GetComponent<Text>();
+      if (!t) return;
+      EXPECT_GE(t->FontSize, 36.0f) << n->Path();
+    });
+  }
+  EXPECT_GE(controls, 30);  // the walk reached the screens at all
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, InterfaceLayout,
+                         ::testing::Values(ScreenCase{1080, 1920, 0, 0}, ScreenCase{1080, 2400, 110, 60},
+                                           ScreenCase{720, 1600, 80, 40}, ScreenCase{1440, 3200, 150, 90}));
+
+TEST_F(HudFixture, ThemeShopFitsAboveTheBannerStripWhenOpen) {
+  world->GetInput().SetScreenSize(1080, 2400);
+  world->GetInput().SetSafeArea(0, 0, 110, 60);
+  Start();
+  popups->PopupTheme->Show();
+  Seconds(0.6);
+  const float scale = popups->Node()->GetComponent<Canvas>()->ScaleFactor();
+  const UiRect r = RectTransform::Of(Find("Popups/PopupTheme/Bottom/Main"))->ScreenRect();
+  EXPECT_GE(r.min.y, 60 + kBannerStrip * scale - 0.5f);
+  EXPECT_LE(r.max.y, 2400 - 110 + 0.5f);
+  const UiRect close = RectTransform::Of(Find("Popups/PopupTheme/Bottom/Main/BtnClose"))->ScreenRect();
+  EXPECT_LE(close.max.y, 2400 - 110 + 0.5f);
+  EXPECT_GE(close.Height() / scale, kMinTap - 0.5f);
+}
+
+}  // namespace
+}  // namespace crease
