@@ -210,6 +210,8 @@ TEST(PuzzleScene, UnknownStartNameAndMissingTemplatesAreReportedNotFatal) {
     EXPECT_EQ(s.game->CurrentLevel(), 0);
     if (!c.loaded) {
       EXPECT_EQ(s.log.Count("Get Level Name: NoSuchPuzzle"), 1u);
+      // The template is asked for twice before giving up.
+      EXPECT_EQ(s.log.Count("Resource not found: \"Prefabs/LevelPuzzle/Levels/NoSuchPuzzle\""), 2u);
     }
   }
 }
