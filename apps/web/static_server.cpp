@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -68,6 +69,7 @@ int HexValue(char c) {
 const char* ReasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -133,6 +135,27 @@ Lookup LookUp(const fs::path& root, std::string_view target, fs::path& file) {
   return Lookup::Found;
 }
 
+// The value of a request header (name in lower case), or empty.
+std::string HeaderValue(const std::string& head, std::string_view name) {
+  std::size_t at = head.find("\r\n");
+  while (at != std::string::npos && at + 2 < head.size()) {
+    std::size_t start = at + 2, end = head.find("\r\n", start);
+    if (end == std::string::npos || end == start) break;
+    std::size_t colon = head.find(':', start);
+    if (colon != std::string::npos && colon < end && colon - start == name.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i)
+        same = std::tolower(static_cast<unsigned char>(head[start + i])) == name[i];
+      if (same) {
+        std::size_t v = head.find_first_not_of(' ', colon + 1);
+        return v < end ? head.substr(v, end - v) : std::string();
+      }
+    }
+    at = end;
+  }
+  return {};
+}
+
 bool SendAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -178,7 +201,7 @@ void Serve(const fs::path& root, int fd) {
     if (a == std::string_view::npos || b == std::string_view::npos || line.substr(b + 1).rfind("HTTP/", 0) != 0)
       response = ErrorResponse(400);
     else
-      response = AnswerRequest(root, line.substr(0, a), line.substr(a + 1, b - a - 1));
+      response = AnswerRequest(root, line.substr(0, a), line.substr(a + 1, b - a - 1), HeaderValue(head, "if-none-match"));
   }
   if (!SendAll(fd, response.Head.data(), response.Head.size())) return;
   if (response.Body) {
@@ -242,7 +265,16 @@ std::optional<fs::path> ResolveRequestFile(const fs::path& root, std::string_vie
   return file;
 }
 
-StaticResponse AnswerRequest(const fs::path& root, std::string_view method, std::string_view target) {
+std::string EntityTag(const fs::path& file, std::uintmax_t size) {
+  std::error_code ec;
+  auto stamp = fs::last_write_time(file, ec).time_since_epoch().count();
+  char text[64];
+  std::snprintf(text, sizeof text, "\"%jx-%llx\"", size, static_cast<unsigned long long>(stamp));
+  return text;
+}
+
+StaticResponse AnswerRequest(const fs::path& root, std::string_view method, std::string_view target,
+                             std::string_view ifNoneMatch) {
   bool head = method == "HEAD";
   if (method != "GET" && !head) return ErrorResponse(405, "Allow: GET, HEAD\r\n");
   fs::path file;
@@ -255,9 +287,17 @@ StaticResponse AnswerRequest(const fs::path& root, std::string_view method, std:
   std::error_code ec;
   std::uintmax_t size = fs::file_size(file, ec);
   if (ec) return ErrorResponse(404);
+  // The tag lets the browser revalidate for nothing: the service worker fetching the files
+  // the page has just loaded gets 304s instead of the whole game a second time.
+  std::string tag = EntityTag(file, size);
   StaticResponse r;
+  if (!ifNoneMatch.empty() && ifNoneMatch.find(tag) != std::string_view::npos) {
+    r.Status = 304;
+    r.Head = "HTTP/1.1 304 Not Modified\r\nETag: " + tag + "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    return r;
+  }
   r.BodySize = size;
-  r.Head = HeadFor(200, MimeTypeFor(file.filename().string()), size);
+  r.Head = HeadFor(200, MimeTypeFor(file.filename().string()), size, "ETag: " + tag + "\r\n");
   if (!head) r.Body = file;
   return r;
 }

@@ -39,8 +39,10 @@ struct StaticResponse {
   std::uintmax_t BodySize = 0;
 };
 
-/// The answer to one request line's method and target.
-StaticResponse AnswerRequest(const std::filesystem::path& root, std::string_view method, std::string_view target);
+/// The answer to one request line's method and target. Files carry an ETag (size and
+/// modification time); `ifNoneMatch`, the request's If-None-Match, naming it answers 304.
+StaticResponse AnswerRequest(const std::filesystem::path& root, std::string_view method, std::string_view target,
+                             std::string_view ifNoneMatch = {});
 
 class StaticServer {
  public:

@@ -133,6 +133,24 @@ TEST_F(StaticSite, HeadAnswersTheSizeWithoutABody) {
   EXPECT_NE(get.Head.find("Content-Type: application/wasm\r\n"), std::string::npos) << get.Head;
 }
 
+TEST_F(StaticSite, AFileTheBrowserHasIsRevalidatedWithoutItsBody) {
+  StaticResponse first = AnswerRequest(site, "GET", "/crease.wasm");
+  std::size_t at = first.Head.find("ETag: ");
+  ASSERT_NE(at, std::string::npos) << first.Head;
+  std::string tag = first.Head.substr(at + 6, first.Head.find("\r\n", at) - at - 6);
+
+  StaticResponse again = AnswerRequest(site, "GET", "/crease.wasm", tag);
+  EXPECT_EQ(again.Status, 304);
+  EXPECT_FALSE(again.Body);
+
+  // A changed file has a new tag: the old one gets the whole new file.
+  Write(site / "crease.wasm", "a longer module than before");
+  StaticResponse changed = AnswerRequest(site, "GET", "/crease.wasm", tag);
+  EXPECT_EQ(changed.Status, 200);
+  EXPECT_TRUE(changed.Body);
+  EXPECT_EQ(AnswerRequest(site, "GET", "/crease.wasm", "\"other\"").Status, 200);
+}
+
 // Sends one raw request to the server and reads the whole answer.
 std::string Exchange(std::uint16_t port, const std::string& request) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -173,6 +191,11 @@ TEST_F(StaticSite, ServesOverLoopbackAndStopsCleanly) {
   std::size_t bodyAt = data.find("\r\n\r\n");
   ASSERT_NE(bodyAt, std::string::npos);
   EXPECT_EQ(data.substr(bodyAt + 4), big);
+
+  std::size_t tagAt = page.find("ETag: ");
+  ASSERT_NE(tagAt, std::string::npos);
+  std::string tag = page.substr(tagAt + 6, page.find("\r\n", tagAt) - tagAt - 6);
+  EXPECT_EQ(Exchange(server.Port(), "GET / HTTP/1.1\r\nif-none-match: " + tag + "\r\n\r\n").rfind("HTTP/1.1 304", 0), 0u);
 
   EXPECT_EQ(Exchange(server.Port(), "GET /../secret.txt HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 403", 0), 0u);
   EXPECT_EQ(Exchange(server.Port(), "garbage\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
