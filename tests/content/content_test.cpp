@@ -1,0 +1,136 @@
+// The shipped content as the game reaches it: every level name of the default order and of
+// the theme runs is a scene that loads, every resource path the game names resolves, and the
+// theme tables load with a theme 1 and pictures that exist.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/config_game.h"
+#include "data/data_manager.h"
+#include "data/data_resources.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/world.h"
+#include "platform/store/preference_store.h"
+#include "puzzle/fold_plate_group_controller.h"
+
+namespace crease {
+namespace {
+
+class ErrorLines : public LogSink {
+ public:
+  void Write(LogLevel level, std::string_view line) override {
+    if (level == LogLevel::Error) lines.emplace_back(line);
+  }
+  std::vector<std::string> lines;
+};
+
+class Content : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataManager::ResetInstance();
+    DataManager::SetStore(&_store);
+    DataManager::SetTableLoader([this](const std::string& path) { return resources.LoadJson(path); });
+    Log::AddSink(errors);
+  }
+  void TearDown() override {
+    Log::RemoveSink(errors);
+    DataManager::ResetInstance();
+    DataManager::SetTableLoader({});
+    DataManager::SetStore(nullptr);
+  }
+
+  std::vector<std::string> LevelNames() {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const std::string& n : ConfigGame::DefaultLevelOrderList())
+      if (seen.insert(n).second) names.push_back(n);
+    for (auto& [id, theme] : DataManager::Instance().ThemeDictionary)
+      for (const std::string& n : theme.ListLevelId)
+        if (seen.insert(n).second) names.push_back(n);
+    return names;
+  }
+
+  Resources resources{CREASE_CONTENT_DIR};
+  std::shared_ptr<ErrorLines> errors = std::make_shared<ErrorLines>();
+
+ private:
+  MemoryPreferenceStore _store;
+};
+
+TEST_F(Content, EveryLevelNameOfTheOrderAndTheThemeRunsIsASceneThatLoadsWithItsPuzzle) {
+  const auto names = LevelNames();
+  EXPECT_GE(names.size(), 170u);  // 169 levels, the closing screen and the runs
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto doc = resources.LoadJson("Scenes/" + name);
+    ASSERT_TRUE(doc);
+    World world;
+    world.GetInput().SetScreenSize(1080, 1920);
+    SceneLoadResult r = SceneFile::Instantiate(world, &resources, *doc, "Scenes/" + name, world.CreateScene(name));
+    ASSERT_TRUE(r.ok) << r.ErrorText();
+    world.Tick(1.0f / 60.0f);
+    if (name == "LevelComingSoon") {
+      EXPECT_EQ(world.FindComponent<FoldPlateGroupController>(), nullptr);
+      continue;
+    }
+    FoldPlateGroupController* group = world.FindComponent<FoldPlateGroupController>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->ListAllFoldPlate.size(), 2u);
+    EXPECT_FALSE(group->OrderForWins.empty());
+  }
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
+TEST_F(Content, EveryResourcePathTheGameNamesResolves) {
+  const std::vector<std::string> paths = {
+      DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND, DATA_RESOURCES::AUDIO::CLICK,       DATA_RESOURCES::AUDIO::WIN,
+      DATA_RESOURCES::AUDIO::FAIL_ANSWER,      DATA_RESOURCES::AUDIO::TRUE_ANSWER, DATA_RESOURCES::AUDIO::WIN_THEME,
+      DATA_RESOURCES::AUDIO::FOLD,             DATA_RESOURCES::AUDIO::UNFOLD,      DATA_RESOURCES::TEMPLATE::ICON_GEM,
+      DATA_RESOURCES::TEMPLATE::ITEM_THEME,    DATA_RESOURCES::DATA::THEMES,       DATA_RESOURCES::DATA::THEME_ASSETS,
+      DATA_RESOURCES::DATA::ACTION_RECORD,     DATA_RESOURCES::IMAGE::THEME_LOCK,  DATA_RESOURCES::IMAGE::ITEM_THEME_LOCK,
+      DATA_RESOURCES::IMAGE::ITEM_THEME_UNLOCK, DATA_RESOURCES::IMAGE::ITEM_THEME_USING,
+      DATA_RESOURCES::IMAGE::PROCESS_THEME_DOT, DATA_RESOURCES::IMAGE::PROCESS_THEME_DOT_LOCK,
+      // The promotion templates the icon strip and the card pager are given.
+      "Prefabs/ItemScrollAd", "Prefabs/ItemSnapAd"};
+  for (const std::string& p : paths) EXPECT_TRUE(resources.Exists(p)) << p;
+
+  // Templates build: a template that names an unknown component or field fails here.
+  for (const std::string& p : {DATA_RESOURCES::TEMPLATE::ICON_GEM, DATA_RESOURCES::TEMPLATE::ITEM_THEME,
+                               std::string("Prefabs/ItemScrollAd"), std::string("Prefabs/ItemSnapAd")}) {
+    SCOPED_TRACE(p);
+    World world;
+    world.CreateScene("Templates");
+    EXPECT_NE(SceneFile::InstantiateTemplate(world, resources, p), nullptr);
+  }
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
+TEST_F(Content, ThemeTablesHoldThemeOneAndEveryThemePictureAndRunLevelExists) {
+  DataManager& data = DataManager::Instance();
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+  ASSERT_GE(data.ThemeDictionary.Size(), 10u);
+  ASSERT_NE(data.ThemeDictionary.Find(1), nullptr);
+  EXPECT_TRUE(data.ThemeDictionary.Find(1)->IsEnable);
+  for (auto& [id, theme] : data.ThemeDictionary) {
+    SCOPED_TRACE(id);
+    const ThemeAssetEntity::Param* asset = data.ThemeAssetDictionary.Find(theme.ThemeAssetId);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_TRUE(resources.Exists(asset->Icon)) << asset->Icon;
+    EXPECT_TRUE(resources.Exists(asset->ThemeImg)) << asset->ThemeImg;
+    if (id == 1 || !theme.IsEnable) continue;
+    EXPECT_GT(theme.Price, 0);
+    EXPECT_GE(theme.LevelId, 1);
+    EXPECT_LT(theme.LevelId, 215);
+    EXPECT_EQ(theme.ListLevelId.size(), 3u);
+    for (const std::string& n : theme.ListLevelId) EXPECT_TRUE(resources.Exists("Scenes/" + n)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace crease
