@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/config_debug.h"
+#include "platform/ports/os.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
@@ -15,6 +16,15 @@ void FPSDisplay::OnCreate() {
   BaseController::OnCreate();
   IsShowFPS = !ConfigDebug::DisableAllDebugForBuild;
   if (Text* meter = fpsMeter.Get()) meter->Node()->SetActive(IsShowFPS);
+}
+
+void FPSDisplay::OnFirstFrame() {
+  BaseController::OnFirstFrame();
+  // The frame-rate policy holds whether or not the meter shows.
+  if (Os* os = GetWorld().GetService<Os>()) {
+    os->SetVSyncCount(0);
+    os->SetTargetFrameRate(60);
+  }
 }
 
 void FPSDisplay::OnFrame() {

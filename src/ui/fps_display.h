@@ -16,6 +16,7 @@ class FPSDisplay : public BaseController {
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnFrame() override;
 
  private:

@@ -52,6 +52,7 @@ void HudFixture::SetUp() {
 void HudFixture::Start() {
   SceneNode* main = world->CreateNode("MainController");
   themes = main->CreateChild("ThemeManager")->AddComponent<ThemeManager>();
+  AddRootChildren(main);
   root = main->AddComponent<MainController>();
   SceneNode* popupNode = SceneFile::InstantiateTemplate(*world, *resources, "Prefabs/UI/Popups");
   SceneNode* hudNode = SceneFile::InstantiateTemplate(*world, *resources, "Prefabs/UI/UIGame");

@@ -35,6 +35,9 @@ struct HudFixture : ::testing::Test {
   /// Builds the interface and runs its first frame. Tunables set before this call shape the
   /// HUD's start.
   void Start();
+  /// Called with the root's node before the root is created, so that child controllers
+  /// (ads, analytics) are found by it.
+  virtual void AddRootChildren(SceneNode* /*main*/) {}
 
   void Frames(int n) { world->RunFrames(n, kDt); }
   /// Runs frames until `seconds` have passed since `since` (world time).
