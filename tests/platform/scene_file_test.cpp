@@ -163,6 +163,30 @@ TEST_F(ContentDir, TemplatesResolveReferencesAgainstTheirOwnRoot) {
   EXPECT_EQ(extra->GetComponent<Linker>()->Target.Get(), extra->FindChild("Part"));
 }
 
+TEST_F(ContentDir, MalformedTemplateNodeIsRefusedWithAMessageNotAThrow) {
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"NameArray", R"({"nodes":[{"name":[{"name":"Child"}]}]})"},
+      {"NameNumber", R"({"nodes":[{"name":7}]})"},
+      {"NodeNotObject", R"({"nodes":[[1,2]]})"},
+      {"NodeText", R"({"nodes":["Thing"]})"},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("Prefabs/") + c.file + ".json", c.text);
+    World w;
+    Resources res(dir.string());
+    SceneNode* parent = w.CreateNode("Parent");
+    ScopedLogCapture log;
+    SceneNode* made = nullptr;
+    EXPECT_NO_THROW(made = SceneFile::InstantiateTemplate(w, res, std::string("Prefabs/") + c.file, parent)) << c.file;
+    EXPECT_EQ(made, nullptr) << c.file;
+    EXPECT_TRUE(parent->Children().empty()) << c.file;
+    EXPECT_FALSE(log.Sink().Lines().empty()) << c.file;
+  }
+}
+
 TEST_F(ContentDir, LoadReplacesScenesButKeepsPersistentNodesAndFailsCleanly) {
   Write("Scenes/One.json", R"({"nodes":[{"name":"A"}]})");
   Write("Scenes/Two.json", R"({"nodes":[{"name":"B"}]})");

@@ -242,7 +242,13 @@ SceneNode* SceneFile::InstantiateTemplate(World& world, Resources& resources, co
   }
   // Resolve the template's references relative to its own root, like nested templates.
   Json wrapped = Json::object();
-  wrapped["nodes"] = Json::array({Json{{"name", (*doc)["nodes"][0].value("name", std::string("Template"))}, {"template", path}}});
+  // The wrapper takes the template's name only when it is a text: a malformed node is left for
+  // the loader to report, naming the file and the field, instead of throwing here.
+  const Json& node = (*doc)["nodes"][0];
+  std::string name = "Template";
+  if (node.is_object())
+    if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
+  wrapped["nodes"] = Json::array({Json{{"name", name}, {"template", path}}});
   SceneLoadResult r = Instantiate(world, &resources, wrapped, path, parent ? nullptr : world.ActiveScene(), parent);
   return r.ok && !r.roots.empty() ? r.roots.front() : nullptr;
 }
