@@ -4,6 +4,7 @@
 #include "data/const.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
+#include "services/cross_scroll_ad_controller.h"
 #include "ui/ui_links.h"
 
 namespace crease {
@@ -22,7 +23,16 @@ void PopupSetting::OnFirstFrame() {
   // The panel's continue button closes it like the close button, without the close signal.
   if (Button* cont = BtnContinue.Get()) cont->OnClick.AddListener([this] { Hide(); }, this);
   // The strip is filled once, with the list as it is now.
-  if (SceneNode* strip = CrossScrollAd.Get()) strip->SetActive(ConfigGame::EnableCrossAdScroll);
+  CrossScrollAdController* strip = CrossScrollAd.Get();
+  if (!strip) return;
+  if (!ConfigGame::EnableCrossAdScroll) {
+    strip->Node()->SetActive(false);
+    return;
+  }
+  strip->Node()->SetActive(true);
+  strip->Show(ConfigGame::ListItemCrossAdScroll);
+  strip->ClickIconCallback.AddListener(
+      [this](std::string packageName) { UiLinks::LogCrossScrollClick(GetWorld(), packageName); }, this);
 }
 
 void PopupSetting::Show() {

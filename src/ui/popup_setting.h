@@ -5,13 +5,15 @@
 
 namespace crease {
 
+class CrossScrollAdController;
+
 class PopupSetting : public PopupBase {
   CREASE_COMPONENT(PopupSetting)
  public:
   Ref<::crease::Button> BtnContinue;
   Ref<::crease::Button> BtnPolicy;
-  /// The promotion icon strip's node.
-  Ref<SceneNode> CrossScrollAd;
+  /// The promotion icon strip.
+  Ref<CrossScrollAdController> CrossScrollAd;
 
   void Reflect(Reflector& r) override;
   void Show() override;

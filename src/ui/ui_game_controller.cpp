@@ -21,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "puzzle/my_func.h"
+#include "services/cross_video_ad_controller.h"
 #include "ui/button_claim_more.h"
 #include "ui/button_theme.h"
 #include "ui/level_complete.h"
@@ -71,6 +72,7 @@ void UIGameController::Reflect(Reflector& r) {
   r("IconTheme", IconTheme);
   r("ThemeUnlockedEff", ThemeUnlockedEff);
   r("BgBlur", BgBlur);
+  r("CrossVideoAd", CrossVideoAd);
   r("BtnGemBox", BtnGemBox);
   r("GemText", GemText);
   r("IconGemInBoxWin", IconGemInBoxWin);
@@ -147,6 +149,18 @@ void UIGameController::OnFirstFrame() {
     SetActive(BtnDebug, false);
     SetActive(BtnReplay, false);
   }
+
+  CrossVideoAdController* card = CrossVideoAd.Get();
+  if (!ConfigGame::EnableCrossAdVideo || !card) {
+    if (card) card->Hide();
+    return;
+  }
+  card->Hide();
+  if (!ConfigGame::CrossAdVideoRateProduct.empty()) card->SetRateDefault(ConfigGame::CrossAdVideoRateProduct);
+  card->ClickActionCallback.AddListener([this](std::string id) { UiLinks::LogCrossAdVideoClick(GetWorld(), id); },
+                                        this);
+  card->ShowActionCallback.AddListener([this](std::string id) { UiLinks::LogCrossAdVideoShow(GetWorld(), id); },
+                                       this);
 }
 
 void UIGameController::OnFrame() {
@@ -190,6 +204,13 @@ Routine UIGameController::WaitUntilTime(double start, double seconds) {
 
 void UIGameController::SetUIOnPlaying() {
   _isLeavingLevelEnd = false;
+  if (CrossVideoAdController* card = CrossVideoAd.Get(); card && ConfigGame::EnableCrossAdVideo) {
+    card->Hide();
+    const int level = UiLinks::CurrentLevelIndex(GetWorld());
+    if (level >= ConfigGame::LevelForTutorial &&
+        level - _levelWhenStart >= ConfigGame::NumberLevelForStartShowCrossAdVideo)
+      card->InitAds();
+  }
   ShowTutorialTap();
   if (ButtonTheme* theme = BtnTheme.Get()) theme->Show();
   if (ButtonClaimMore* claim = BtnClaimMore.Get()) claim->Hide();
@@ -214,6 +235,7 @@ void UIGameController::SetUIOnPlaying() {
 
 void UIGameController::SetUIOnThemeProgressPlaying() {
   _isLeavingLevelEnd = false;
+  if (CrossVideoAdController* card = CrossVideoAd.Get(); card && ConfigGame::EnableCrossAdVideo) card->Hide();
   if (Text* title = LevelTitle.Get()) title->Content = "UNLOCK THEME";
   ShowTutorialTap();
   if (ButtonTheme* theme = BtnTheme.Get()) theme->Hide();
@@ -269,6 +291,7 @@ void UIGameController::SetUIOnWin() {
   UiLinks::SetResetWaitShowReward(GetWorld());
   UiLinks::LogEvent(GetWorld(), "gameplay_next", "level_name", Data().UserData.CurrentLevel() + 1);
   SetActive(BtnReplay, !ConfigDebug::DisableAllDebugForBuild);
+  if (CrossVideoAdController* card = CrossVideoAd.Get(); card && ConfigGame::EnableCrossAdVideo) card->Show();
 }
 
 Routine UIGameController::WinRoutine() {

@@ -19,6 +19,7 @@ class Button;
 class ButtonClaimMore;
 class ButtonTheme;
 class CanvasGroup;
+class CrossVideoAdController;
 class Image;
 class LevelComplete;
 class ProcessTheme;
@@ -50,6 +51,8 @@ class UIGameController : public BaseController {
   Ref<Image> IconTheme;
   Ref<ThemeUnlocked> ThemeUnlockedEff;
   Ref<Image> BgBlur;
+  /// The promotion video card of the level end; optional.
+  Ref<CrossVideoAdController> CrossVideoAd;
   Ref<Button> BtnGemBox;
   Ref<Text> GemText;
   /// Where flying gems start (inside the reward box).

@@ -119,6 +119,14 @@ void UiLinks::LogCrossScrollClick(World& world, const std::string& packageName) 
   if (AnalyticController* analytics = Analytics(world)) analytics->LogCrossScrollClick(packageName);
 }
 
+void UiLinks::LogCrossAdVideoClick(World& world, const std::string& productId) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogCrossAdVideoClick(productId);
+}
+
+void UiLinks::LogCrossAdVideoShow(World& world, const std::string& productId) {
+  if (AnalyticController* analytics = Analytics(world)) analytics->LogCrossAdVideoShow(productId);
+}
+
 void UiLinks::PlayOneShot(World& world, const std::string& clip, float volume) {
   if (MainController* root = Root(world))
     if (AudioController* audio = root->Audio.Get()) audio->PlayOneShot(clip, volume);

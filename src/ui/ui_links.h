@@ -44,6 +44,8 @@ struct UiLinks {
   static void LogWatchVideoAd(World& world, const std::string& rewardType, const std::string& position);
   static void LogEconomyEarn(World& world, const std::string& position, const std::string& type, long long value);
   static void LogCrossScrollClick(World& world, const std::string& packageName);
+  static void LogCrossAdVideoClick(World& world, const std::string& productId);
+  static void LogCrossAdVideoShow(World& world, const std::string& productId);
 
   // --- root ----------------------------------------------------------------------------------
   static void PlayOneShot(World& world, const std::string& clip, float volume);

@@ -10,6 +10,7 @@
 #include "platform/ports/ad_network.h"
 #include "platform/ports/analytics_service.h"
 #include "platform/ports/services_client.h"
+#include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 #include "services/ad_controller.h"
 #include "services/analytic_controller.h"
@@ -197,6 +198,19 @@ TEST_F(WithServices, SwitchesReportTheNewSetting) {
     ASSERT_TRUE(t->SetIsOnByPlayer(false));
     EXPECT_EQ(Param(Events(), c.event, "value"), "1") << c.row;
   }
+}
+
+TEST_F(WithServices, SettingsStripListsTheAppsAndReportsTheirClicks) {
+  ConfigGame::EnableCrossAdScroll = true;
+  ConfigGame::ListItemCrossAdScroll = {{"com.example.one", ""}, {"com.example.two", ""}};
+  Boot();
+  popups->PopupSetting->Show();
+  EXPECT_EQ(Param(Events(), "cross_icon_show", "cross_icon_position"), "\"popup_setting\"");
+  Frames(2);
+  SceneNode* content = Find("Popups/PopupSetting/Main/CrossScrollAd/Content");
+  ASSERT_EQ(content->ChildCount(), 2u);
+  ASSERT_TRUE(content->Child(1)->GetComponent<Button>()->Click());
+  EXPECT_EQ(Param(Events(), "cross_icon_click", "cross_icon_package"), "\"com.example.two\"");
 }
 
 TEST_F(WithServices, ConsentAcceptIsReported) {
