@@ -11,6 +11,8 @@
 #include "platform/scene/world.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "ui/audio_controller.h"
+#include "ui/ui_game_controller.h"
+#include "platform/ports/os.h"
 
 namespace crease {
 
@@ -38,8 +40,8 @@ void GameController::LoadNextLevel() {
     puzzle->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
     puzzle->OnCallbackFirstTap.AddListener(
         [this]() {
-          if (!BaseController::GetMainController(GetWorld())) return;
-          // HOOK(hud): the HUD's FirstTapToFoldDone() through the root's UIGame.
+          MainController* root = BaseController::GetMainController(GetWorld());
+          if (UIGameController* hud = root ? root->UIGame.Get() : nullptr) hud->FirstTapToFoldDone();
         },
         this);
     puzzle->IsCanPlaying = true;
@@ -85,7 +87,7 @@ void GameController::PlaySound(const std::string& path) {
 void GameController::Vibrate(int milliseconds) {
   // The player's setting decides first, so that a switched-off phone never buzzes.
   if (!DataManager::Instance().SettingData.Vibration()) return;
-  (void)milliseconds;
+  if (Os* os = GetWorld().GetService<Os>()) os->Vibrate(milliseconds);
 }
 
 CREASE_REGISTER_COMPONENT(GameController)

@@ -1,6 +1,9 @@
 #include "flow/level_coming_soon.h"
 
 #include "data/config_game.h"
+#include "flow/main_controller.h"
+#include "services/analytic_controller.h"
+#include "services/analytic_event.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 
@@ -19,8 +22,12 @@ void LevelComingSoon::OnFirstFrame() {
   Log::Info("List Cross Ad Snap: " + std::to_string(ConfigGame::ListItemCrossAdSnap.size()));
   if (pager) pager->SetActive(true);
   // HOOK(cross promotion): the pager's CrossSnapAdController Show(ConfigGame::ListItemCrossAdSnap).
-  // HOOK(analytics): report "cross_snap_show" with "cross_snap_position" = "level_comingsoon";
-  // listen to the pager's click signal and report the snap-card click with its package name.
+  MainController* root = GetMainController();
+  if (AnalyticController* analytics = root ? root->AnalyticController.Get() : nullptr)
+    analytics->LogEvent(ANALYTIC_EVENT::CROSS_SNAP_SHOW, "cross_snap_position",
+                        std::optional<std::string>("level_comingsoon"));
+  // HOOK(cross promotion): listen to the pager's click signal and report it with the
+  // analytics controller's LogCrossSnapClick(package name).
 }
 
 CREASE_REGISTER_COMPONENT(LevelComingSoon)

@@ -9,6 +9,11 @@
 #include "data/theme_manager.h"
 #include "flow/level_controller.h"
 #include "flow/main_controller.h"
+#include "services/analytic_controller.h"
+#include "services/analytic_event.h"
+#include "ui/popup_controller.h"
+#include "ui/popup_rate.h"
+#include "ui/ui_game_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
 #include "platform/resources/resources.h"
@@ -20,6 +25,9 @@ namespace crease {
 
 namespace {
 DataManager& Data() { return DataManager::Instance(); }
+
+AnalyticController* Analytics(MainController* root) { return root ? root->AnalyticController.Get() : nullptr; }
+UIGameController* Hud(MainController* root) { return root ? root->UIGame.Get() : nullptr; }
 
 // Launch and day counts above this are no longer reported as campaign steps.
 constexpr int kCampaignReportLimit = 30;
@@ -73,14 +81,14 @@ void LevelSceneManager::OnFirstFrame() {
     loadingTime = seconds > 0 ? static_cast<int>(std::ceil(seconds)) : 0;
   }
   const SaveGameData& save = Data().SaveGameData;
-  // HOOK(analytics): report "loading_end" with "loading_time" = loadingTime; then
-  // "general_user_active" with save.UserActiveDay and save.UserActiveSession; then, when
-  // save.UserActiveDay <= kCampaignReportLimit and GameInfo::IsCampainDayChange, the event
-  // "campaign_day_<UserActiveDay>"; then, when save.UserActiveSession <= kCampaignReportLimit,
-  // "campaign_session_<UserActiveSession>".
-  (void)loadingTime;
-  (void)save;
-  (void)kCampaignReportLimit;
+  if (AnalyticController* analytics = Analytics(GetMainController())) {
+    analytics->LogEvent(ANALYTIC_EVENT::LOADING_END, "loading_time", loadingTime);
+    analytics->LogGeneralUserActive(save.UserActiveDay, save.UserActiveSession);
+    if (save.UserActiveDay <= kCampaignReportLimit && GameInfo::IsCampainDayChange)
+      analytics->LogCampaignEvent(ANALYTIC_EVENT::CAMPAIN_DAY + std::to_string(save.UserActiveDay));
+    if (save.UserActiveSession <= kCampaignReportLimit)
+      analytics->LogCampaignEvent(ANALYTIC_EVENT::CAMPAIN_SESSION + std::to_string(save.UserActiveSession));
+  }
   LoadNextLevel();
   _levelForRate = FirstRateLevel(_currentLevel);
 }
@@ -148,9 +156,14 @@ void LevelSceneManager::LoadNormalLevel() {
     if (auto* themes = root->ThemeManager.Get()) themes->SetUseThemeNext(Data().SaveGameData.CurrentThemeId);
   if (!root) GameInfo::CurrentThemeId = Data().SaveGameData.CurrentThemeId;
   LoadScene(name);
-  // HOOK(hud): UIGame->SetUIOnPlaying(), then UIGame->SetLevelTitle(_currentLevel).
-  // HOOK(analytics): when _currentLevel is 0 report "tutorial_begin"; then "level_start" for
-  // the level number _currentLevel + 1.
+  if (UIGameController* hud = Hud(root)) {
+    hud->SetUIOnPlaying();
+    hud->SetLevelTitle(_currentLevel);
+  }
+  if (AnalyticController* analytics = Analytics(root)) {
+    if (_currentLevel == 0) analytics->LogEvent(ANALYTIC_EVENT::TUTORIAL_BEGIN);
+    analytics->LogLevelStart(_currentLevel + 1);
+  }
 }
 
 Routine LevelSceneManager::LoadThemeLevel() {
@@ -164,7 +177,7 @@ Routine LevelSceneManager::LoadThemeLevel() {
   GameInfo::CurrentThemeId = save.ThemeProgressId;
   Log::Info("==> Load Level For Theme " + std::to_string(save.ThemeProgressCurrentNumLevel));
   LoadScene(_themeInfo->ListLevelId[static_cast<size_t>(save.ThemeProgressCurrentNumLevel)]);
-  // HOOK(hud): UIGame->SetUIOnThemeProgressPlaying().
+  if (UIGameController* hud = Hud(GetMainController())) hud->SetUIOnThemeProgressPlaying();
 }
 
 void LevelSceneManager::WinLevel() {
@@ -178,7 +191,7 @@ void LevelSceneManager::WinLevel() {
       GameInfo::IsUseTransition = true;
     }
     Log::Info("Win Level " + std::to_string(save.ThemeProgressId));
-    // HOOK(hud): UIGame->SetUIOnWin().
+    if (UIGameController* hud = Hud(root)) hud->SetUIOnWin();
     AdvanceLevel();
     CheckShowRate();
     save.NumLevelCompleted += 1;
@@ -194,10 +207,11 @@ void LevelSceneManager::WinLevel() {
   const int runLength = static_cast<int>(_themeInfo->ListLevelId.size());
   if (save.ThemeProgressCurrentNumLevel < runLength - 1) {
     save.ThemeProgressCurrentNumLevel += 1;
+    World* world = &GetWorld();
     GetWorld().Invoke(
         kThemeLevelDelay,
-        []() {
-          // HOOK(hud): UIGame->GotoNextLevel(0).
+        [world]() {
+          if (UIGameController* hud = Hud(BaseController::GetMainController(*world))) hud->GotoNextLevel(0);
         },
         this);
     return;
@@ -205,7 +219,7 @@ void LevelSceneManager::WinLevel() {
   GameInfo::CurrentThemeProcessIdForGot = save.ThemeProgressId;
   if (themes) themes->SetThemeIsUnlocked(save.ThemeProgressId);
   save.NotifyNewThemeUnlocked = true;
-  // HOOK(hud): UIGame->SetUIOnWinThemeProgress().
+  if (UIGameController* hud = Hud(root)) hud->SetUIOnWinThemeProgress();
   save.ThemeProgressCurrentNumLevel = 0;
   save.ThemeProgressId = 0;
   _themeInfo = nullptr;
@@ -216,10 +230,13 @@ void LevelSceneManager::AdvanceLevel() { SetCurrentLevel(NextIndex(_currentLevel
 void LevelSceneManager::CheckShowRate() {
   if (Data().SettingData.HasRate()) return;
   if (_currentLevel == _levelForRate) {
+    World* world = &GetWorld();
     GetWorld().Invoke(
         kRatePromptDelay,
-        []() {
-          // HOOK(popup): PopupRate.Show() through the root's popup registry.
+        [world]() {
+          MainController* root = BaseController::GetMainController(*world);
+          PopupController* popups = root ? root->Popup.Get() : nullptr;
+          if (::crease::PopupRate* rate = popups ? popups->PopupRate.Get() : nullptr) rate->Show();
         },
         this);
   } else if (_levelForRate < _currentLevel) {
@@ -230,13 +247,11 @@ void LevelSceneManager::CheckShowRate() {
 Routine LevelSceneManager::SuccessRoutine() {
   co_await WaitEndOfFrame();
   const int completed = Data().SaveGameData.NumLevelCompleted;
-  // HOOK(analytics): when _currentLevel == kTutorialCompleteIndex report "tutorial_complete";
-  // when completed is a multiple of kCampaignLevelStep and at most kCampaignLevelLimit report
-  // "campaign_complete_level_<completed>".
-  (void)completed;
-  (void)kTutorialCompleteIndex;
-  (void)kCampaignLevelStep;
-  (void)kCampaignLevelLimit;
+  AnalyticController* analytics = Analytics(GetMainController());
+  if (!analytics) co_return;
+  if (_currentLevel == kTutorialCompleteIndex) analytics->LogEvent(ANALYTIC_EVENT::TUTORIAL_COMPLETE);
+  if (completed % kCampaignLevelStep == 0 && completed <= kCampaignLevelLimit)
+    analytics->LogCampaignEvent(ANALYTIC_EVENT::CAMPAIN_COMPLETE_LEVEL + std::to_string(completed));
 }
 
 void LevelSceneManager::SkipLevel() {

@@ -46,6 +46,9 @@ class Os {
   virtual void SetTargetFrameRate(int fps) { (void)fps; }
   virtual void SetScreenNeverSleeps(bool never) { (void)never; }
   virtual void SetMultiTouch(bool enabled) { (void)enabled; }
+  /// Vibrates for `milliseconds`; a platform without a vibrator ignores it. The player's
+  /// vibration setting is the caller's to check.
+  virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 class SimulatedOs : public Os {
@@ -58,6 +61,7 @@ class SimulatedOs : public Os {
   void SetTargetFrameRate(int fps) override { TargetFrameRate = fps; }
   void SetScreenNeverSleeps(bool never) override { ScreenNeverSleeps = never; }
   void SetMultiTouch(bool enabled) override { MultiTouch = enabled; }
+  void Vibrate(int milliseconds) override { Vibrations.push_back(milliseconds); }
 
   std::string Package = "com.crease.foldpuzzle";
   bool Reachable = true;
@@ -65,6 +69,8 @@ class SimulatedOs : public Os {
   std::vector<std::string> Installed;
   std::vector<std::string> OpenedUrls;
   std::vector<std::string> LaunchedApps;
+  /// Vibrations asked for, in milliseconds, oldest first.
+  std::vector<int> Vibrations;
   int VSyncCount = 1;
   int TargetFrameRate = -1;
   bool ScreenNeverSleeps = false;
