@@ -173,7 +173,9 @@ class SoakRun {
     EXPECT_EQ(after.themeStats, before.themeStats);
     EXPECT_EQ(after.themeProgress, before.themeProgress);
     EXPECT_EQ(after.settings, before.settings);
-    if (!_booted) EXPECT_EQ(after.user, before.user);  // no game ran: the stored text itself
+    if (!_booted) {
+      EXPECT_EQ(after.user, before.user);  // no game ran: the stored text itself
+    }
     _lastLevel.reset();
   }
 
