@@ -9,6 +9,8 @@ namespace {
 
 using assetgen::Rng;
 
+constexpr int kMaxSideDepth = 7;
+
 // The curve along the default order: a couple of flaps first, then more flaps, numbers
 // shared by flaps that never touch, locking flaps, and puzzles with two independent corners
 // that may be solved in several orders.
@@ -173,7 +175,9 @@ bool DrawOnce(LevelPlan& plan, const TierRule& rule, Rng& rng) {
         else
           --f.to;
       }
-      f.depth = rng.Int(3, rule.maxDepth);
+      // Side flaps stay shallower: the puzzle is taller than wide on a phone held upright.
+      const bool side = f.edge == Edge::Left || f.edge == Edge::Right;
+      f.depth = rng.Int(3, side ? std::min(rule.maxDepth, kMaxSideDepth) : rule.maxDepth);
       plan.flaps.push_back(f);
     }
   }

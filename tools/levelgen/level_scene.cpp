@@ -152,8 +152,9 @@ Json Puzzle(const LevelPlan& plan, const AtlasLayout& layout) {
 
 Json Camera() {
   Json cam = Node("Main Camera");
-  // High enough that the deepest flaps of a wide puzzle stay on a phone screen.
-  cam["position"] = V3(0, 12, 0);
+  // Close enough for a large picture, high enough that the deepest side flaps (1.4 beyond the
+  // base) and top and bottom flaps (2.0 beyond it) stay on a 9:16 screen clear of the HUD.
+  cam["position"] = V3(0, 9, 0);
   cam["euler"] = V3(90, 0, 0);
   cam["components"] = Json::array({Json{{"type", "Camera"}, {"FieldOfView", 60}, {"Background", "#E9E2D4"}}});
   return cam;
@@ -161,6 +162,10 @@ Json Camera() {
 
 Json Background() {
   Json bg = Node("Background");
+  // Every canvas is drawn over the scene, a background one too, so an active background
+  // would hide the puzzle. It stays switched off (the camera's paper colour shows instead)
+  // until canvases can be drawn behind the scene; the controllers work on it either way.
+  bg["active"] = false;
   bg["components"] = Json::array({Json{{"type", "Canvas"}, {"SortOrder", -1}}});
   Json theme = Node("ThemeImg");
   theme["components"] = Json::array(
@@ -303,7 +308,7 @@ Json ComingSoonScene() {
                                           {"SnapAdObj", Ref("Canvas/CrossSnapAd/Pager")},
                                           {"MyIconGame", Ref("Canvas/CrossSnapAd/MyIconGame")}}});
   pager["children"] = Json::array({snap, mine});
-  canvas["children"] = Json::array({bg, label("Title", "More levels coming soon!", 420, 76, "#FFFFFF"),
+  canvas["children"] = Json::array({bg, label("Title", "More levels coming soon!", 460, 62, "#FFFFFF"),
                                     label("Subtitle", "You have folded every picture. Thank you for playing!", 300, 40, "#FFF4E0"),
                                     pager});
   Json root = Node("LevelComingSoon");
