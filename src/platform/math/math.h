@@ -17,6 +17,10 @@ using Mat4 = glm::mat4;
 
 /// RGBA colour, each channel 0..1.
 struct Color {
+  // A constructor rather than an aggregate, so that Color(r, g, b, a) also compiles where the
+  // compiler predates parenthesised aggregate initialisation (the browser build's clang).
+  constexpr Color(float red = 1, float green = 1, float blue = 1, float alpha = 1)
+      : r(red), g(green), b(blue), a(alpha) {}
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(const Color&, const Color&) = default;
   Vec4 ToVec4() const { return {r, g, b, a}; }
