@@ -27,6 +27,7 @@
 #include "platform/store/backend_web_store.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/order_win_fold_plate.h"
 
 namespace crease {
 namespace {
@@ -192,11 +193,28 @@ EMSCRIPTEN_KEEPALIVE const char* crease_inspect() {
   out["time"] = world.Time();
   out["paused"] = g->fe->GetApp().IsPaused();
   if (auto* group = world.FindComponent<FoldPlateGroupController>()) {
+    auto path = [](const Ref<FoldPlateController>& ref) -> Json {
+      if (FoldPlateController* p = ref.Get()) return p->Node()->Path();
+      return nullptr;
+    };
     Json plates = Json::array();
     for (auto& ref : group->ListAllFoldPlate)
       if (FoldPlateController* p = ref.Get())
         plates.push_back({{"path", p->Node()->Path()}, {"state", ToString(p->State)}});
     out["plates"] = plates;
+    // The accepted orders, so a test can fold any level without knowing it beforehand.
+    Json orders = Json::array();
+    for (const auto& ref : group->OrderForWins) {
+      Json rows = Json::array();
+      if (const OrderWinFoldPlate* order = ref.Get())
+        for (const auto& row : order->ListOrderWin) rows.push_back({{"plate", path(row.FoldPlate)}, {"order", row.Order}});
+      orders.push_back(std::move(rows));
+    }
+    out["orders"] = orders;
+    Json anytime = Json::array();
+    for (const auto& ref : group->AnytimeFoldInOrder) anytime.push_back(path(ref));
+    out["anytime"] = anytime;
+    out["isCanPlaying"] = group->IsCanPlaying;
     out["results"] = group->Results;
   }
   answer = out.dump();

@@ -45,7 +45,9 @@
   });
 
   // --- vibration, where the device has it ---------------------------------------------------
+  var vibrations = [];
   window.creaseVibrate = function (ms) {
+    vibrations.push(ms);
     if (navigator.vibrate) navigator.vibrate(ms);
   };
 
@@ -101,7 +103,14 @@
     },
     isActive: function (path) {
       return Module.ccall('crease_node_active', 'number', ['string'], [path]) === 1;
-    }
+    },
+    // 'none' before the game made its audio context, else the state of each ('running' once
+    // the first touch unlocked them).
+    audioState: function () {
+      return contexts.length ? contexts.map(function (c) { return c.state; }).join(',') : 'none';
+    },
+    // How many vibrations the game asked for, and their lengths (ms), oldest first.
+    vibrations: vibrations
   };
 
   // --- offline: a service worker keeps this version of the game --------------------------

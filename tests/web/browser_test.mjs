@@ -1,0 +1,250 @@
+// The staged browser build in the system's chromium, as a phone would run it: served by
+// `crease serve` on loopback, touched through real touch events.
+//
+//   node browser_test.mjs --crease <crease program> --site <build/web/site> --out <folder>
+//                         [--chromium <path>] [--emcc <path>] [--measure N]
+//
+// It loads the page, folds the puzzle on screen in an accepted order by tapping its plates,
+// waits for the win, then reloads and checks that what the game stored is still there, and
+// finally reloads with the network off to show the page plays offline. Screenshots of the
+// puzzle unfolded and folded go to --out. With --measure N it only loads the page N times in
+// fresh profiles and prints the median time from navigation to the first interactive frame.
+// Prints "SKIPPED: <why>" and exits 0 where this machine cannot run it.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1] ?? '';
+
+function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(0);
+}
+function fail(why) {
+  console.error(`FAILED: ${why}`);
+  process.exitCode = 1;
+  throw new Error(why);
+}
+function check(condition, why) {
+  if (!condition) fail(why);
+}
+
+const chromiumPath = args.chromium || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+if (!chromiumPath || !fs.existsSync(chromiumPath)) skip('chromium is not installed (apt-get install chromium)');
+const site = args.site;
+if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+  if (!args.emcc) skip('Emscripten is not installed, so there is no browser build to test (apt-get install emscripten)');
+  fail(`no staged browser build in ${site}: build it with cmake --preset web && cmake --build build/web`);
+}
+check(args.crease && fs.existsSync(args.crease), `no crease program at '${args.crease}'`);
+let playwright;
+try {
+  playwright = await import('playwright-core');
+} catch (e) {
+  fail(`playwright-core is missing: run "npm ci" in ${here} (${e.message})`);
+}
+const out = args.out || path.join(here, 'output');
+fs.mkdirSync(out, { recursive: true });
+
+// --- the server: `crease serve` on a free loopback port -------------------------------------
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(args.crease, ['serve', '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    const timer = setTimeout(() => reject(new Error(`crease serve printed no address: ${text}`)), 20000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, url: m[0] });
+      }
+    });
+    child.stderr.on('data', (d) => { text += d; });
+    child.on('exit', (code) => reject(new Error(`crease serve exited with ${code}: ${text}`)));
+  });
+}
+
+// Software WebGL2: the test machine has no GPU.
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-sandbox'];
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+async function waitReady(page) {
+  await page.waitForFunction(() => window.crease && window.crease.ready(), null, { timeout: 120000 });
+  return page.evaluate(() => window.creaseFirstFrameAt);
+}
+
+// Colours in the drawn canvas (a sample of its pixels): a blank frame has one or two.
+async function distinctColours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const probe = document.createElement('canvas');
+    probe.width = 64;
+    probe.height = 112;
+    const g = probe.getContext('2d');
+    g.drawImage(c, 0, 0, probe.width, probe.height);
+    const px = g.getImageData(0, 0, probe.width, probe.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  });
+}
+
+const inspect = (page) => page.evaluate(() => window.crease.inspect());
+const stored = (page) => page.evaluate(() => window.localStorage.getItem('crease.prefs'));
+
+// The plates of an accepted order by their order number (ties in listed order), then those
+// that may fold at any time.
+function tapOrder(state) {
+  check(Array.isArray(state.orders) && state.orders.length > 0, `the puzzle has no accepted order: ${JSON.stringify(state)}`);
+  const rows = state.orders[0].map((r, i) => ({ ...r, i })).sort((a, b) => a.order - b.order || a.i - b.i);
+  return rows.map((r) => r.plate).concat(state.anytime || []).filter((p, i, all) => p && all.indexOf(p) === i);
+}
+
+async function waitFor(page, what, predicate, timeoutMs = 15000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const state = await inspect(page);
+    if (predicate(state)) return state;
+    if (Date.now() > until) fail(`${what}; the game shows ${JSON.stringify(state)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+async function measure(url, loads) {
+  const browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
+  const times = [];
+  try {
+    for (let i = 0; i < loads; ++i) {
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      await page.goto(url);
+      times.push(await waitReady(page));
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(`page load to first interactive frame: median ${median.toFixed(0)} ms of ${loads} loads (${times.map((t) => t.toFixed(0)).join(', ')})`);
+}
+
+async function play(url) {
+  const browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const logs = [];
+  page.on('console', (m) => logs.push(`[${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => logs.push(`[pageerror] ${e.message}`));
+  try {
+    await page.goto(url);
+    const firstFrame = await waitReady(page);
+    console.log(`first interactive frame after ${firstFrame.toFixed(0)} ms`);
+    // The page itself: what makes it a phone game rather than a scrolling web page.
+    const page_ = await page.evaluate(() => {
+      const c = getComputedStyle(document.getElementById('canvas'));
+      const b = getComputedStyle(document.body);
+      return {
+        viewport: document.querySelector('meta[name=viewport]').content,
+        touchAction: c.touchAction,
+        overscroll: b.overscrollBehaviorY,
+        canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+        manifest: !!document.querySelector('link[rel=manifest]'),
+      };
+    });
+    check(/viewport-fit=cover/.test(page_.viewport), `the viewport does not cover the screen: ${page_.viewport}`);
+    check(!/user-scalable=no|maximum-scale=1(\D|$)/.test(page_.viewport), `the page forbids zooming: ${page_.viewport}`);
+    check(page_.touchAction === 'none', `the canvas lets touches scroll the page (touch-action ${page_.touchAction})`);
+    check(page_.overscroll === 'none', `the page bounces on overscroll (${page_.overscroll})`);
+    check(page_.canvas[1] > page_.canvas[0], `the canvas is not portrait: ${page_.canvas}`);
+    check(page_.canvas[0] === 390 * 2, `the canvas does not use the pixel ratio: ${page_.canvas}`);
+
+    let state = await inspect(page);
+    console.log(`the game opened '${state.scene}'`);
+    check(Array.isArray(state.plates) && state.plates.length > 0, `no puzzle on screen: ${JSON.stringify(state)}`);
+    const order = tapOrder(state);
+    const before = await stored(page);
+    await page.waitForTimeout(500);  // the first frames settle (camera, canvas placement)
+    const unfoldedColours = await distinctColours(page);
+    const unfolded = await page.screenshot({ path: path.join(out, 'level1_unfolded.png') });
+
+    for (const [i, plate] of order.entries()) {
+      const p = await page.evaluate((name) => window.crease.tapPoint(name), plate);
+      check(p, `no point on screen for ${plate}`);
+      await page.touchscreen.tap(p.x, p.y);
+      if (i === 0) {
+        // The first touch unlocks the audio the browser kept suspended.
+        await page.waitForTimeout(200);
+        const audio = await page.evaluate(() => window.crease.audioState());
+        check(!/suspended/.test(audio), `audio is still suspended after the first touch (${audio})`);
+      }
+      await waitFor(page, `${plate} did not fold after a tap at ${p.x.toFixed(0)},${p.y.toFixed(0)}`,
+                    (s) => s.plates.some((q) => q.path === plate && q.state === 'Folded') || s.results.length > 0);
+    }
+    state = await waitFor(page, 'folding in an accepted order did not reach the level end', (s) => s.results.length > 0);
+    check(state.results.includes(true), `folding in an accepted order was judged wrong: ${JSON.stringify(state.results)}`);
+    const foldedColours = await distinctColours(page);
+    const folded = await page.screenshot({ path: path.join(out, 'level1_folded.png') });
+    check(unfoldedColours >= 3 && foldedColours >= 3, `a blank picture (${unfoldedColours} and ${foldedColours} colours)`);
+    check(!unfolded.equals(folded), 'the picture did not change with the folds');
+    console.log(`'${state.scene}' folded in ${order.length} taps and won`);
+
+    // Let the level end play out, so the game records the win; then reload. Leaving the page
+    // pauses the game, which saves.
+    await page.waitForTimeout(3000);
+    const afterWin = await stored(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await waitReady(page);
+    const afterReload = await stored(page);
+    check(afterReload !== null || afterWin === null, 'the stored progress is gone after a reload');
+    if (afterWin !== null) {
+      const a = JSON.parse(afterWin), b = JSON.parse(afterReload);
+      for (const key of Object.keys(a)) check(key in b, `'${key}' is gone from the store after a reload`);
+    }
+    if (before !== afterWin && afterWin !== null) {
+      const progress = JSON.parse(afterReload).SaveGameData;
+      check(progress !== undefined, `the store holds no progress record after the win: ${afterReload}`);
+      console.log(`progress kept across the reload: ${progress}`);
+      const now = await inspect(page);
+      console.log(`after the reload the game opened '${now.scene}'`);
+    } else {
+      console.log(`this content stores no progress for '${state.scene}' (it has no boot scene yet); the store was ${afterWin === null ? 'empty' : 'unchanged'}`);
+    }
+
+    // Offline: the service worker's cache of this version serves the whole game.
+    const version = fs.readFileSync(path.join(site, 'version.txt'), 'utf8').trim();
+    const caches = await page.evaluate(() => caches.keys());
+    check(caches.includes(`crease-${version}`), `no offline cache for version ${version}: ${caches}`);
+    await context.setOffline(true);
+    await page.reload();
+    await waitReady(page);
+    const offline = await inspect(page);
+    check(Array.isArray(offline.plates) && offline.plates.length > 0, 'the page does not play offline');
+    console.log('the page reloads and plays offline');
+  } catch (e) {
+    fs.writeFileSync(path.join(out, 'console.log'), logs.join('\n') + '\n');
+    await page.screenshot({ path: path.join(out, 'failure.png') }).catch(() => {});
+    throw e;
+  } finally {
+    fs.writeFileSync(path.join(out, 'console.log'), logs.join('\n') + '\n');
+    await browser.close();
+  }
+}
+
+const server = await startServer().catch((e) => fail(e.message));
+try {
+  console.log(`serving ${site} at ${server.url}`);
+  if (args.measure) await measure(server.url, Number(args.measure));
+  else await play(server.url);
+  console.log(`screenshots and the page's console in ${out}`);
+} catch (e) {
+  if (!process.exitCode) console.error(`FAILED: ${e.stack || e}`);
+  process.exitCode = 1;
+} finally {
+  server.child.kill('SIGTERM');
+}
