@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Crease: build, play and test from a fresh Debian machine.
 #
-#   ./crease.sh play [ARGS]       install what is missing, build the release, run `crease play`
+#   ./crease.sh play [ARGS]       install what is missing, build the release and open the game in
+#                                 a window; without a display, build the browser version and
+#                                 serve it on http://127.0.0.1:8080 (`crease serve`)
 #   ./crease.sh test              install what is missing, build everything with warnings as
 #                                 errors (preset ci) and run every test; non-zero on any failure
 #   ./crease.sh headless [ARGS]   build the release and run the headless driver (standard input
@@ -22,10 +24,12 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# Extra packages for `play` (the window front end adds its libraries here).
-PLAY_PACKAGES=()
+# Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL) and the browser build
+# (Emscripten, whose optimiser needs Debian's acorn for node).
+PLAY_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev emscripten node-acorn nodejs)
 # Extra packages for `test` (browser and virtual-display tests add theirs here).
-TEST_PACKAGES=()
+# The window under a virtual X display, the browser build in chromium (playwright-core from npm).
+TEST_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev xvfb xauth emscripten node-acorn nodejs chromium)
 
 say() { echo "crease.sh: $*" >&2; }
 
@@ -69,6 +73,30 @@ build() {  # build PRESET [TARGET...]
   fi
 }
 
+# npm comes with some node packages and separately with Debian's; ask for it only when missing.
+need_npm() {
+  command -v npm >/dev/null 2>&1 || install_packages npm
+}
+
+# The browser build: the game page staged in build/web/site (incremental after the first).
+build_web() {
+  cmake --preset web >&2
+  cmake --build build/web >&2
+}
+
+# playwright-core for the browser tests, at the version of tests/web/package-lock.json; it
+# drives the system's chromium, so no browser is downloaded.
+install_browser_driver() {
+  need_npm
+  if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >&2)
+  fi
+}
+
+has_display() {
+  [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
+}
+
 run_ctest() {  # run_ctest PRESET
   ctest --preset "$1" -j "$(nproc 2>/dev/null || echo 2)"
 }
@@ -79,11 +107,21 @@ case "$cmd" in
   play)
     install_packages "${PACKAGES[@]}" "${PLAY_PACKAGES[@]}"
     build release crease
+    if ! has_display && command -v emcc >/dev/null 2>&1; then
+      say "no display here: building the browser version and serving it on this machine"
+      build_web
+      exec "build/release/apps/crease/crease" serve
+    fi
     exec "build/release/apps/crease/crease" play "$@"
     ;;
   test)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build ci
+    if command -v emcc >/dev/null 2>&1; then
+      say "stage: the browser build"
+      build_web
+      install_browser_driver
+    fi
     # Test stages, in order; each one that fails fails the whole run. Sanitizer, browser and
     # virtual-display stages join this list as they land.
     run_ctest ci
