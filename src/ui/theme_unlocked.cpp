@@ -13,6 +13,8 @@ void ThemeUnlocked::Reflect(Reflector& r) { r("UnlockedText", UnlockedText); }
 void ThemeUnlocked::Show() {
   Node()->SetActive(true);
   if (Image* image = Node()->GetComponent<Image>()) {
+    // A hide still fading would switch the banner off right after this show.
+    Tweens().Kill(image);
     image->Color = Color(1, 1, 1, 0);
     UiTweens::FadeGraphic(Tweens(), image, 1, 0.3f).SetEase(Ease::Flash);
   }
@@ -34,10 +36,12 @@ void ThemeUnlocked::Hide() {
   auto deactivate = [self] {
     if (self) self->SetActive(false);
   };
-  if (Image* image = Node()->GetComponent<Image>())
+  if (Image* image = Node()->GetComponent<Image>()) {
+    Tweens().Kill(image);
     UiTweens::FadeGraphic(Tweens(), image, 1, 0.5f).SetEase(Ease::InBack).OnComplete(deactivate);
-  else
+  } else {
     deactivate();
+  }
 }
 
 CREASE_REGISTER_COMPONENT(ThemeUnlocked)

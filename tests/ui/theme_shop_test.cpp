@@ -247,6 +247,14 @@ TEST_F(ThemeShop, ThemeReachedBannerSlidesItsTextIn) {
   EXPECT_TRUE(Active("UIGame/Safe/ThemeUnlockedEff"));
   Seconds(0.25);
   EXPECT_FALSE(Active("UIGame/Safe/ThemeUnlockedEff"));
+  // Shown again while its hide still fades: it stays.
+  banner->Show();
+  Seconds(0.2);
+  banner->Hide();
+  Seconds(0.2);
+  banner->Show();
+  Seconds(0.6);
+  EXPECT_TRUE(Active("UIGame/Safe/ThemeUnlockedEff"));
 }
 
 }  // namespace
