@@ -66,8 +66,9 @@ void ToWorld(const Placement& p, double lx, double lz, double& wx, double& wz) {
 Json Plate(const LevelPlan& plan, const AtlasLayout& layout, int index) {
   const Flap& f = plan.flaps[index];
   const Placement p = Place(f);
-  // A hairline of the table between neighbouring flaps on one edge.
-  const double inset = 0.015;
+  // Flaps on one edge touch: any gap would show a hairline of blank base in the finished
+  // picture. Their colours and fold lines tell them apart.
+  const double inset = 0.0;
   const double zlo = -p.span / 2 + inset, zhi = p.span / 2 - inset;
   const double corners[4][2] = {{-p.depth, zlo}, {-p.depth, zhi}, {0, zhi}, {0, zlo}};
   Json points = Json::array(), uvs = Json::array();
@@ -232,7 +233,7 @@ Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
   Json mainImage = Node("MainImage");
   mainImage["active"] = false;
   Json winImg = Node("WinImg");
-  winImg["position"] = V3(0, 0.22, -0.25);
+  winImg["position"] = V3(0, 0.22, 0);
   winImg["components"] = Json::array({Json{{"type", "SpriteRenderer"},
                                            {"Sprite", AtlasPath(plan.name)},
                                            {"Size", V2(side, side)},
