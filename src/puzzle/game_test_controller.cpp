@@ -1,5 +1,6 @@
 #include "puzzle/game_test_controller.h"
 
+#include "data/data_manager.h"
 #include "platform/log/log.h"
 #include "platform/ports/os.h"
 #include "platform/scene/component_registry.h"
@@ -109,9 +110,10 @@ void GameTestController::ShowResultSuccess() {
 }
 
 void GameTestController::Vibrate(int milliseconds) {
-  // Kept until the operating-system port exists; the vibration service is what honours
-  // the player's vibration setting.
-  _vibrations.push_back(milliseconds);
+  // A switched-off vibration setting is honoured when the records are loaded; the scene on
+  // its own never loads them, since that would write the store, and vibrates by default.
+  if (DataManager::HasInstance() && !DataManager::Instance().SettingData.Vibration()) return;
+  if (Os* os = GetWorld().GetService<Os>()) os->Vibrate(milliseconds);
 }
 
 }  // namespace crease

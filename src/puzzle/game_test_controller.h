@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/scene/component.h"
@@ -46,8 +45,6 @@ class GameTestController : public Component {
   PuzzleObject* CurrentPuzzle() const { return _puzzleObject.Get(); }
   int CurrentLevel() const { return _currentLevel; }
   bool IsPlaying() const { return _isPlaying; }
-  /// Vibrations asked for, in milliseconds, oldest first.
-  const std::vector<int>& VibrationRequests() const { return _vibrations; }
 
   void Reflect(Reflector& r) override;
 
@@ -64,7 +61,6 @@ class GameTestController : public Component {
   ListenerId _winListener = 0;
   bool _isPlaying = false;
   int _currentLevel = 0;
-  std::vector<int> _vibrations;
 };
 
 }  // namespace crease

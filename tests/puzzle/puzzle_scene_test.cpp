@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/config_game.h"
+#include "data/data_manager.h"
 #include "platform/input/input.h"
 #include "platform/input/physics.h"
 #include "platform/log/log.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/particle_system.h"
@@ -120,7 +122,7 @@ TEST(PuzzleScene, WinShowsCheckConfettiAndNextWhichLoadsTheFollowingPuzzle) {
   s.Solve({"A"});
   EXPECT_FALSE(s.game->IsPlaying());
   EXPECT_FALSE(s.Group()->IsCanPlaying);
-  EXPECT_EQ(s.game->VibrationRequests(), std::vector<int>{500});
+  EXPECT_EQ(s.os->Vibrations, std::vector<int>{500});
   EXPECT_TRUE(s.Active("Canvas/ResultSuccessCheck"));
   EXPECT_TRUE(s.Active("Canvas/BtnNext"));
   for (const char* c : {"Canvas/WinConfettiEffect/ConfettiLeft", "Canvas/WinConfettiEffect/ConfettiRight"}) {
@@ -174,7 +176,7 @@ TEST(PuzzleScene, AFailedAttemptOnlyVibratesAndThePuzzleCanBeRetried) {
   s.Open();
   s.Solve({"B", "A"});
   EXPECT_EQ(s.Group()->Results, std::vector<bool>{false});
-  EXPECT_EQ(s.game->VibrationRequests(), std::vector<int>{150});
+  EXPECT_EQ(s.os->Vibrations, std::vector<int>{150});
   EXPECT_TRUE(s.game->IsPlaying());
   EXPECT_FALSE(s.Active("Canvas/ResultSuccessCheck"));
   EXPECT_FALSE(s.Active("Canvas/BtnNext"));
@@ -183,6 +185,27 @@ TEST(PuzzleScene, AFailedAttemptOnlyVibratesAndThePuzzleCanBeRetried) {
   s.Solve({"A", "B"});
   EXPECT_EQ(s.Group()->Results, (std::vector<bool>{false, true}));
   EXPECT_TRUE(s.Active("Canvas/BtnNext"));
+}
+
+TEST(PuzzleScene, VibrationSwitchedOffInTheSettingsKeepsThePhoneStill) {
+  MemoryPreferenceStore store;
+  DataManager::ResetInstance();
+  DataManager::SetStore(&store);
+  DataManager::Instance().SettingData.SetVibration(false);
+  {
+    PuzzleScene s;
+    ConfigGame::LevelOrderList = kTwoTestPuzzles;
+    GameTestController::StartLevelName = "TestPuzzle_TwoPlates";
+    s.Open();
+    s.Solve({"B", "A"});
+    ASSERT_EQ(s.Group()->Results, std::vector<bool>{false});
+    s.Frames(120);
+    s.Solve({"A", "B"});
+    ASSERT_EQ(s.Group()->Results, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(s.os->Vibrations.empty());
+  }
+  DataManager::ResetInstance();
+  DataManager::SetStore(nullptr);
 }
 
 TEST(PuzzleScene, UnknownStartNameAndMissingTemplatesAreReportedNotFatal) {
@@ -308,7 +331,7 @@ TEST(PuzzleScene, APuzzleStandingInTheScenePlayedAgainGivesOneVerdictPerWin) {
   ASSERT_TRUE(s.Group()->ListOrderFoldPlate.empty());
   s.Solve({"A", "B"});
   EXPECT_EQ(s.Group()->Results, (std::vector<bool>{true, true}));
-  EXPECT_EQ(s.game->VibrationRequests(), (std::vector<int>{500, 500, 500}));
+  EXPECT_EQ(s.os->Vibrations, (std::vector<int>{500, 500, 500}));
 }
 
 TEST(PuzzleScene, ConfettiHideStopsEveryParticleSystemBelowIt) {
