@@ -250,7 +250,16 @@ Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
                                               {"Size", V2(side + 0.08, side + 0.08)},
                                               {"SortingOrder", 1}}});
   shadowImage["children"] = Json::array({shadowImg});
-  level["children"] = Json::array({motion, mainImage, shadowImage});
+  // The whole picture where the puzzle lies, for the level preparation step (it copies this
+  // picture and pose onto the win picture and its shadow). Never shown in play.
+  Json top = Node("Top Sprite");
+  top["active"] = false;
+  top["position"] = V3(0, 0.19, 0);
+  top["components"] = Json::array({Json{{"type", "SpriteRenderer"},
+                                        {"Sprite", AtlasPath(plan.name)},
+                                        {"Size", V2(side, side)},
+                                        {"UvRect", uv}}});
+  level["children"] = Json::array({motion, mainImage, shadowImage, top});
   return level;
 }
 
