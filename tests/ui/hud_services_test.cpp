@@ -142,7 +142,7 @@ TEST_F(WithServices, ThemeByAdWhenGemsAreShort) {
   DataManager::Instance().UserData.SetCurrentLevel(6);
   SetGems(39);
   Boot();
-  ASSERT_TRUE(Click("UIGame/Safe/BtnTheme"));
+  ASSERT_TRUE(Click("UIGame/Safe/LeftDock/BtnTheme"));
   Frames(1);
   ASSERT_TRUE(Click("Popups/PopupTheme/Bottom/Main/Content/Theme_2"));
   ASSERT_TRUE(WatchRewarded(true));

@@ -41,7 +41,7 @@ TEST_P(InterfaceLayout, ControlsAreLargeReadableAndInsideTheSafeArea) {
   ShowEverything(hud->Node());
   for (SceneNode* popup : popups->Node()->Children())
     if (popup->Name() != "PopupTheme") ShowEverything(popup);
-  Find("UIGame/Safe/BtnTheme")->SetLocalPosition(Vec3(ButtonTheme::ShownX, Find("UIGame/Safe/BtnTheme")->LocalPosition().y, 0));
+  Find("UIGame/Safe/LeftDock/BtnTheme")->SetLocalPosition(Vec3(ButtonTheme::ShownX, Find("UIGame/Safe/LeftDock/BtnTheme")->LocalPosition().y, 0));
   Frames(1);
 
   const float scale = hud->Node()->GetComponent<Canvas>()->ScaleFactor();

@@ -21,7 +21,7 @@ namespace {
 
 const std::string kShop = "Popups/PopupTheme";
 const std::string kContent = kShop + "/Bottom/Main/Content/";
-const std::string kThemeButton = "UIGame/Safe/BtnTheme";
+const std::string kThemeButton = "UIGame/Safe/LeftDock/BtnTheme";
 
 struct ThemeShop : HudFixture {
   void SetUp() override {

@@ -109,7 +109,7 @@ TEST_F(Hud, PlayingStateShowsTheHintAndHidesTheLevelEnd) {
   Seconds(0.25);
   EXPECT_FLOAT_EQ(Find(kSafe + "TapToFold")->GetComponent<CanvasGroup>()->Alpha, 1.0f);
   Seconds(0.3);
-  EXPECT_FLOAT_EQ(Find(kSafe + "BtnTheme")->LocalPosition().x, 95.0f);
+  EXPECT_FLOAT_EQ(Find(kSafe + "LeftDock/BtnTheme")->LocalPosition().x, 95.0f);
 }
 
 TEST_F(Hud, FirstTapHidesTheHintAfterItsFadeAndSlidesTheThemeButtonOut) {
@@ -122,7 +122,7 @@ TEST_F(Hud, FirstTapHidesTheHintAfterItsFadeAndSlidesTheThemeButtonOut) {
   Seconds(0.15);
   EXPECT_FALSE(Active(kSafe + "TapToFold"));
   Seconds(0.3);
-  EXPECT_FLOAT_EQ(Find(kSafe + "BtnTheme")->LocalPosition().x, -95.0f);
+  EXPECT_FLOAT_EQ(Find(kSafe + "LeftDock/BtnTheme")->LocalPosition().x, -95.0f);
 }
 
 TEST_F(Hud, HintStaysHiddenOnTheLastLevels) {
