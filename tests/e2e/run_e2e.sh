@@ -12,6 +12,8 @@
 #   # options: --seed 7 --content content     options for `crease headless`
 #   # requires-scene: Fixture_WorkedOrder     skip (exit 77) while the game content lacks it
 #   # exit: 0                                 the expected exit status (default 0)
+#   # store-from: store/at_level_6.json       start from a copy of this store file (the run
+#                                             writes to the copy, never to the file itself)
 # With CREASE_E2E_UPDATE=1, `compare` rewrites the expected file instead of checking it.
 set -u
 crease=$1 content=$2 mode=$3
@@ -43,8 +45,14 @@ case "$mode" in
     read -r -a options <<<"$(header options "$name.jsonl")"
     want_exit=$(header exit "$name.jsonl" | tr -d ' ')
     want_exit=${want_exit:-0}
-    out=$(mktemp) err=$(mktemp)
-    trap 'rm -f "$out" "$err" "$out.2"' EXIT
+    out=$(mktemp) err=$(mktemp) store=$(mktemp -u)
+    trap 'rm -f "$out" "$err" "$out.2" "$store"' EXIT
+    store_from=$(header store-from "$name.jsonl" | tr -d ' ')
+    if [ -n "$store_from" ]; then
+      [ -f "$store_from" ] || fail "$name: no store file '$store_from'"
+      cp "$store_from" "$store"
+      options+=(--store "$store")
+    fi
     "$crease" headless "${options[@]}" --script "$name.jsonl" >"$out" 2>"$err"
     code=$?
     if [ "$code" != "$want_exit" ]; then
@@ -52,6 +60,7 @@ case "$mode" in
       fail "$name: exit status $code, expected $want_exit"
     fi
     if [ "$mode" = twice ]; then
+      [ -z "$store_from" ] || cp "$store_from" "$store"
       "$crease" headless "${options[@]}" <"$name.jsonl" >"$out.2" 2>/dev/null
       if ! cmp -s "$out" "$out.2"; then
         diff "$out" "$out.2" >&2
