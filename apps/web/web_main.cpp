@@ -25,6 +25,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/backend_web_store.h"
+#include "web/web_os.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
@@ -275,6 +276,8 @@ int main() {
     Log::Error("Web: " + error);
     return 1;
   }
+  // The browser stands in for the phone's system: tabs, vibration, wake lock, onLine.
+  g->fe->GetApp().GetWorld().SetService<Os>(std::make_shared<WebOs>("com.crease.foldpuzzle"));
   // The page may ask for one scene on its own (?scene=NAME) instead of the whole game.
   char* scene = crease_query_scene();
   StartScene start;

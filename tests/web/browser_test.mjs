@@ -95,6 +95,20 @@ async function distinctColours(page) {
 
 const inspect = (page) => page.evaluate(() => window.crease.inspect());
 const stored = (page) => page.evaluate(() => window.localStorage.getItem('crease.prefs'));
+// The level the stored user record says the player is on (0 when there is none yet).
+function storedLevel(text) {
+  if (!text) return 0;
+  const user = JSON.parse(text).UserData;
+  return user ? JSON.parse(user).CurrentLevel ?? 0 : 0;
+}
+const onScreenPuzzle = (s) => Array.isArray(s.plates) && s.plates.length > 0 && s.isCanPlaying;
+// Pretends the page went to the background (or came back): what a phone does when the player
+// switches apps or locks the screen.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+  Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 
 // The plates of an accepted order by their order number (ties in listed order), then those
 // that may fold at any time.
@@ -104,10 +118,10 @@ function tapOrder(state) {
   return rows.map((r) => r.plate).concat(state.anytime || []).filter((p, i, all) => p && all.indexOf(p) === i);
 }
 
-async function waitFor(page, what, predicate, timeoutMs = 15000) {
+async function waitFor(page, what, predicate, timeoutMs = 15000, read = inspect) {
   const until = Date.now() + timeoutMs;
   for (;;) {
-    const state = await inspect(page);
+    const state = await read(page);
     if (predicate(state)) return state;
     if (Date.now() > until) fail(`${what}; the game shows ${JSON.stringify(state)}`);
     await page.waitForTimeout(100);
@@ -163,11 +177,14 @@ async function play(url) {
     check(page_.canvas[1] > page_.canvas[0], `the canvas is not portrait: ${page_.canvas}`);
     check(page_.canvas[0] === 390 * 2, `the canvas does not use the pixel ratio: ${page_.canvas}`);
 
-    let state = await inspect(page);
-    console.log(`the game opened '${state.scene}'`);
-    check(Array.isArray(state.plates) && state.plates.length > 0, `no puzzle on screen: ${JSON.stringify(state)}`);
+    // The whole game boots through its loading scene; content without one opens a fixture.
+    let state = await waitFor(page, 'no puzzle came on screen', onScreenPuzzle, 90000);
+    const firstLevel = state.scene;
+    const wholeGame = !/^Fixture/.test(firstLevel);
+    console.log(`the game opened '${firstLevel}'${wholeGame ? '' : ' (the content has no boot scene)'}`);
     const order = tapOrder(state);
     const before = await stored(page);
+    const levelBefore = storedLevel(before);
     await page.waitForTimeout(500);  // the first frames settle (camera, canvas placement)
     const unfoldedColours = await distinctColours(page);
     const unfolded = await page.screenshot({ path: path.join(out, 'level1_unfolded.png') });
@@ -193,27 +210,36 @@ async function play(url) {
     check(!unfolded.equals(folded), 'the picture did not change with the folds');
     console.log(`'${state.scene}' folded in ${order.length} taps and won`);
 
-    // Let the level end play out, so the game records the win; then reload. Leaving the page
-    // pauses the game, which saves.
-    await page.waitForTimeout(3000);
-    const afterWin = await stored(page);
+    let afterWin = null;
+    if (wholeGame) {
+      await page.waitForFunction(() => window.crease.isActive('UIGame/Safe/LevelCompleteEff'), null, { timeout: 20000 })
+        .catch(() => fail('the level end did not show after the win'));
+      await page.screenshot({ path: path.join(out, 'level1_end.png') });
+      afterWin = await waitFor(page, 'the win was not stored', (t) => storedLevel(t) > levelBefore, 15000, stored);
+      console.log(`the level end shows; the store says level index ${storedLevel(afterWin)}`);
+      const buzz = await page.evaluate(() => window.crease.vibrations.slice());
+      check(buzz.length > 0, 'the win did not vibrate');
+    }
+
+    // Going to the background pauses the game and saves; coming back resumes it.
+    await setHidden(page, true);
+    check((await inspect(page)).paused === true, 'the game kept running in the background');
+    check(wholeGame ? (await stored(page)) !== null : true, 'nothing was stored when the page went to the background');
+    await setHidden(page, false);
+    check((await inspect(page)).paused === false, 'the game did not resume when the page came back');
+
+    // A reload (the player closing and reopening the page) keeps the progress.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     await waitReady(page);
-    const afterReload = await stored(page);
-    check(afterReload !== null || afterWin === null, 'the stored progress is gone after a reload');
-    if (afterWin !== null) {
-      const a = JSON.parse(afterWin), b = JSON.parse(afterReload);
-      for (const key of Object.keys(a)) check(key in b, `'${key}' is gone from the store after a reload`);
-    }
-    if (before !== afterWin && afterWin !== null) {
-      const progress = JSON.parse(afterReload).SaveGameData;
-      check(progress !== undefined, `the store holds no progress record after the win: ${afterReload}`);
-      console.log(`progress kept across the reload: ${progress}`);
-      const now = await inspect(page);
-      console.log(`after the reload the game opened '${now.scene}'`);
+    if (wholeGame) {
+      const afterReload = await stored(page);
+      check(storedLevel(afterReload) === storedLevel(afterWin), `the progress changed across a reload: ${afterReload}`);
+      const next = await waitFor(page, 'no puzzle came on screen after the reload', onScreenPuzzle, 90000);
+      check(next.scene !== firstLevel, `after the reload the game is back on '${firstLevel}'`);
+      console.log(`progress kept across the reload: the game opened '${next.scene}'`);
     } else {
-      console.log(`this content stores no progress for '${state.scene}' (it has no boot scene yet); the store was ${afterWin === null ? 'empty' : 'unchanged'}`);
+      console.log('this content has no boot scene, so there is no progress to keep across the reload');
     }
 
     // Offline: the service worker's cache of this version serves the whole game.
@@ -223,8 +249,7 @@ async function play(url) {
     await context.setOffline(true);
     await page.reload();
     await waitReady(page);
-    const offline = await inspect(page);
-    check(Array.isArray(offline.plates) && offline.plates.length > 0, 'the page does not play offline');
+    await waitFor(page, 'the page does not play offline', onScreenPuzzle, 90000);
     console.log('the page reloads and plays offline');
   } catch (e) {
     fs.writeFileSync(path.join(out, 'console.log'), logs.join('\n') + '\n');

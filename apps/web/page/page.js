@@ -29,13 +29,20 @@
 
   // --- the screen stays on while the game is visible --------------------------------------
   var wakeLock = null;
+  var wantAwake = true;
   function keepAwake() {
-    if (!('wakeLock' in navigator) || document.visibilityState !== 'visible' || wakeLock) return;
+    if (!wantAwake || !('wakeLock' in navigator) || document.visibilityState !== 'visible' || wakeLock) return;
     navigator.wakeLock.request('screen').then(function (lock) {
       wakeLock = lock;
       lock.addEventListener('release', function () { wakeLock = null; });
     }).catch(function () { /* refused (battery saver, no gesture yet): try again later */ });
   }
+  // The game says whether the screen must stay on.
+  window.creaseKeepAwake = function (on) {
+    wantAwake = !!on;
+    if (wantAwake) keepAwake();
+    else if (wakeLock) wakeLock.release();
+  };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'visible') keepAwake();
   });
