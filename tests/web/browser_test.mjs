@@ -28,6 +28,11 @@ function fail(why) {
   process.exitCode = 1;
   throw new Error(why);
 }
+// Before anything runs: say why and stop.
+function die(why) {
+  console.error(`FAILED: ${why}`);
+  process.exit(1);
+}
 function check(condition, why) {
   if (!condition) fail(why);
 }
@@ -37,14 +42,14 @@ if (!chromiumPath || !fs.existsSync(chromiumPath)) skip('chromium is not install
 const site = args.site;
 if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   if (!args.emcc) skip('Emscripten is not installed, so there is no browser build to test (apt-get install emscripten)');
-  fail(`no staged browser build in ${site}: build it with cmake --preset web && cmake --build build/web`);
+  die(`no staged browser build in ${site}: build it with cmake --preset web && cmake --build build/web`);
 }
-check(args.crease && fs.existsSync(args.crease), `no crease program at '${args.crease}'`);
+if (!args.crease || !fs.existsSync(args.crease)) die(`no crease program at '${args.crease}'`);
 let playwright;
 try {
   playwright = await import('playwright-core');
 } catch (e) {
-  fail(`playwright-core is missing: run "npm ci" in ${here} (${e.message})`);
+  die(`playwright-core is missing: run "npm ci" in ${here} (${e.message.split('\n')[0]})`);
 }
 const out = args.out || path.join(here, 'output');
 fs.mkdirSync(out, { recursive: true });
@@ -261,7 +266,7 @@ async function play(url) {
   }
 }
 
-const server = await startServer().catch((e) => fail(e.message));
+const server = await startServer().catch((e) => die(e.message));
 try {
   console.log(`serving ${site} at ${server.url}`);
   if (args.measure) await measure(server.url, Number(args.measure));
