@@ -25,7 +25,20 @@ LevelController* GameController::GetLevelController() const { return _levelContr
 
 FoldPlateGroupController* GameController::GetPuzzle() const { return _puzzleObject.Get(); }
 
-void GameController::OnCreate() { _levelController = GetWorld().FindComponent<LevelController>(); }
+namespace {
+// The level scene's own component: while one level replaces another, the outgoing scene is
+// still loaded when the new one's components are created, so a world-wide search could
+// answer the old level's controller.
+template <class T>
+T* FindInScene(const SceneNode* node) {
+  if (Scene* scene = node->GetScene())
+    for (SceneNode* root : scene->Roots())
+      if (T* found = root->GetComponentInChildren<T>()) return found;
+  return nullptr;
+}
+}  // namespace
+
+void GameController::OnCreate() { _levelController = FindInScene<LevelController>(Node()); }
 
 void GameController::OnFirstFrame() {
   Node()->SetLocalPosition(kPuzzleLift);

@@ -17,7 +17,13 @@ void WinAnimationController::Reflect(Reflector& r) {
 
 void WinAnimationController::OnFirstFrame() {
   _animator = Node()->GetComponent<Animator>();
-  if (auto* group = GetWorld().FindComponent<FoldPlateGroupController>()) FoldGroupObj = group->Node()->GetRef();
+  // The puzzle of this level scene, not of another scene that may still be loaded.
+  if (Scene* scene = Node()->GetScene())
+    for (SceneNode* root : scene->Roots())
+      if (auto* group = root->GetComponentInChildren<FoldPlateGroupController>()) {
+        FoldGroupObj = group->Node()->GetRef();
+        break;
+      }
   // The rig must not move before the win: its clips would pull the picture away.
   if (Animator* animator = _animator.Get()) animator->SetEnabled(false);
 }

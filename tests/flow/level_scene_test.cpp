@@ -87,6 +87,20 @@ TEST_F(LevelSceneTest, WinStopsInputVibratesPlaysTheWinSoundAndHandsOverOnce) {
   EXPECT_EQ(TakeSounds(), std::vector<std::string>{});
 }
 
+TEST_F(LevelSceneTest, LevelThatReplacesAnotherUsesItsOwnControllers) {
+  OpenWithRoot();
+  WinFixtureLevel();
+  progression->LoadNextLevel();  // the next level is loaded while this one is still shown
+  Tick();
+  Tick();
+  ASSERT_EQ(Game()->GetLevelController(), Level());
+  SceneNode* puzzle = Puzzle()->Node();
+  WinFixtureLevel();
+  EXPECT_EQ(puzzle->Parent(), Node("Level/FoldPlateMotion/FoldPlateRotation"));
+  EXPECT_EQ(WinAnimator()->CurrentState(), "Win");
+  EXPECT_EQ(progression->CurrentLevel(), 2);
+}
+
 TEST_F(LevelSceneTest, WrongOrderKeepsTheLevelPlayableAndCanBeRetried) {
   OpenWithRoot();
   for (int attempt = 0; attempt < 2; ++attempt) {
