@@ -22,6 +22,7 @@ struct Command {
 };
 
 Command AddHeadlessCommand(CLI::App& root);
+Command AddLevelPrepCommand(CLI::App& root);
 Command AddPlayCommand(CLI::App& root);
 Command AddPuzzleCommand(CLI::App& root);
 Command AddServeCommand(CLI::App& root);

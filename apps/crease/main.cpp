@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   // Every sub-command of the program, in the order `crease --help` lists them.
   std::vector<Command> commands = {
       AddHeadlessCommand(root),
+      AddLevelPrepCommand(root),
       AddPlayCommand(root),
       AddPuzzleCommand(root),
       AddServeCommand(root),
