@@ -5,10 +5,12 @@
 // by a step forwards or back (or wraps around the level order), every record in the store
 // decodes, and progress after `quit` and a fresh `boot` on the same store is what it was.
 //
-// CREASE_SOAK_HOURS (simulated hours, default 1) and CREASE_SOAK_SEED (default 1) lengthen or
-// vary the run; the CI soak stage runs several long seeded runs.
+// CREASE_SOAK_HOURS (simulated hours, default 0.05: three minutes, so the unit suite stays
+// quick in every build) and CREASE_SOAK_SEED (default 1) lengthen or vary the run; the CI soak
+// stage runs several seeded runs of hours each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -241,7 +243,7 @@ class SoakRun {
 };
 
 TEST(Soak, RandomPlayOverHoursKeepsRecordsSoundAndProgressAcrossRelaunches) {
-  const double hours = EnvNumber("CREASE_SOAK_HOURS", 1);
+  const double hours = EnvNumber("CREASE_SOAK_HOURS", 0.05);
   const auto seed = static_cast<uint64_t>(EnvNumber("CREASE_SOAK_SEED", 1));
   const fs::path dir = fs::temp_directory_path() / ("crease_soak_" + std::to_string(seed) + "_" +
                                                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
@@ -251,8 +253,10 @@ TEST(Soak, RandomPlayOverHoursKeepsRecordsSoundAndProgressAcrossRelaunches) {
   SoakRun run(seed, dir / "store.json");
   run.Start("2026-01-01T12:00:00+00:00");
   const double end = hours * 3600;
-  // A relaunch every simulated quarter of an hour, and one at the very end.
-  double nextRelaunch = 900;
+  // A relaunch every simulated quarter of an hour (at least three in a short run), and one at
+  // the very end.
+  const double relaunchEvery = std::min(900.0, end / 4);
+  double nextRelaunch = relaunchEvery;
   long long steps = 0;
   while (!::testing::Test::HasFatalFailure()) {
     const double now = run.Seconds();
@@ -262,7 +266,7 @@ TEST(Soak, RandomPlayOverHoursKeepsRecordsSoundAndProgressAcrossRelaunches) {
     run.CheckInvariants();
     if (now >= nextRelaunch) {
       run.QuitAndReboot();
-      nextRelaunch += 900;
+      nextRelaunch += relaunchEvery;
     }
   }
   if (!::testing::Test::HasFatalFailure()) run.QuitAndReboot();
@@ -271,7 +275,7 @@ TEST(Soak, RandomPlayOverHoursKeepsRecordsSoundAndProgressAcrossRelaunches) {
               run.Booted() ? "booted" : "not bootable yet (scenes opened on their own)");
   RecordProperty("actions", std::to_string(run.Actions()));
   RecordProperty("steps", std::to_string(steps));
-  EXPECT_GT(steps, 1000) << "an hour of play should take well over a thousand actions";
+  EXPECT_GT(static_cast<double>(steps), 1000 * hours) << "an hour of play should take well over a thousand actions";
   fs::remove_all(dir);
 }
 
