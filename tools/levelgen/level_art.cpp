@@ -198,6 +198,83 @@ void IceCream(Canvas& c, Rng& rng) {
   c.Fill(Circle({52, 16}, 4), Hex(0xE0344F));
 }
 
+void Owl(Canvas& c, Rng& rng) {
+  SkyGround(c, Hex(0x2E3A6E), Hex(0x5A6AA8));
+  c.Fill(Circle({80, 18}, 8), Hex(0xFFF1A8));
+  c.Fill(Capsule({0, 86}, {S, 80}, 4), Hex(0x8A5A3C));
+  Rgba body = Pick(rng, {0xB07A4A, 0x9A8A7A, 0xC89A6A});
+  c.Fill(Polygon({{30, 30}, {34, 16}, {42, 26}}), body);
+  c.Fill(Polygon({{70, 30}, {66, 16}, {58, 26}}), body);
+  c.Fill(Ellipse({50, 54}, {24, 30}), body);
+  c.Fill(Ellipse({50, 64}, {14, 16}), Shade(body, 0.35));
+  for (int s : {-1, 1}) {
+    c.Fill(Circle({50.0 + s * 10, 40}, 8), kWhite);
+    c.Fill(Circle({50.0 + s * 10, 40}, 3.5), Hex(0x2A3040));
+  }
+  c.Fill(Polygon({{47, 47}, {53, 47}, {50, 53}}), Hex(0xFFB03D));
+}
+
+void Rainbow(Canvas& c, Rng& rng) {
+  SkyGround(c, Hex(0x9ED8FF), Hex(0xEAF7FF));
+  const uint32_t bands[] = {0xFF6464, 0xFF9F40, 0xFFD84D, 0x52C46A, 0x4A9BF0, 0x9D72F2};
+  for (int i = 0; i < 6; ++i) c.Fill(Arc({50, 86}, 40 - i * 5.0, 2.6, 180, 360), Hex(bands[i]));
+  c.Fill(Union({Circle({18, 84}, 9), Circle({28, 86}, 8), RoundRect({8, 84}, {38, 94}, 5)}), kWhite);
+  c.Fill(Union({Circle({82, 84}, 9), Circle({72, 86}, 8), RoundRect({62, 84}, {92, 94}, 5)}), kWhite);
+  c.Fill(Circle({rng.Range(15, 30), 16}, 7), Hex(0xFFD84D));
+}
+
+void Whale(Canvas& c, Rng& rng) {
+  SkyGround(c, Hex(0xBDE8FF), Hex(0x3F8FD0));
+  Rgba body = Pick(rng, {0x4A7FC8, 0x6A6FB8, 0x3F9FB0});
+  c.Fill(Rect({0, 62}, {S, S}), Hex(0x2F6FB0), 0.5);
+  c.Fill(Intersect(Ellipse({46, 60}, {32, 20}), Rect({0, 0}, {S, 66})), body);
+  c.Fill(Polygon({{74, 56}, {94, 42}, {92, 62}}), body);
+  c.Fill(Circle({30, 54}, 2.5), Hex(0x2A3040));
+  c.Fill(Capsule({44, 38}, {44, 24}, 1.5), kWhite);
+  c.Fill(Circle({40, 22}, 3), kWhite);
+  c.Fill(Circle({48, 22}, 3), kWhite);
+  for (int i = 0; i < 3; ++i) c.Fill(Capsule({8.0 + i * 32, 80}, {24.0 + i * 32, 80}, 1.2), kWhite, 0.6);
+}
+
+void Lighthouse(Canvas& c, Rng& rng) {
+  SkyGround(c, Pick(rng, {0xFFC9A0, 0x9ED8FF}), Hex(0xFFF1DE));
+  c.Fill(Rect({0, 76}, {S, S}), Hex(0x3FA0E0));
+  c.Fill(Ellipse({50, 80}, {26, 8}), Hex(0x8A8A9A));
+  c.Fill(Polygon({{40, 78}, {60, 78}, {56, 30}, {44, 30}}), kWhite);
+  for (double y : {40.0, 56.0, 70.0}) c.Fill(Intersect(Polygon({{40, 78}, {60, 78}, {56, 30}, {44, 30}}), Rect({0, y}, {S, y + 6})), Hex(0xE0594F));
+  c.Fill(Rect({43, 20}, {57, 30}), Hex(0xFFD84D));
+  c.Fill(Polygon({{41, 20}, {59, 20}, {50, 10}}), Hex(0xE0594F));
+  c.Fill(Polygon({{57, 22}, {96, 12}, {96, 30}}), Hex(0xFFF1A8), 0.6);
+}
+
+void Strawberry(Canvas& c, Rng& rng) {
+  c.FillAll(Solid(Pick(rng, {0xFFF0F0, 0xF0FFF0, 0xFFF8E0})));
+  Shape berry = Union({Circle({38, 48}, 20), Circle({62, 48}, 20), Polygon({{20, 54}, {80, 54}, {50, 90}})});
+  c.Fill(berry, Hex(0xE0344F));
+  for (int i = 0; i < 12; ++i) c.Fill(Ellipse({rng.Range(30, 70), rng.Range(40, 72)}, {1.2, 2}), Hex(0xFFE066));
+  c.Fill(Star({50, 30}, 16, 6, 5, -90, 1), Hex(0x3FA65A));
+  c.Fill(Capsule({50, 22}, {54, 10}, 2), Hex(0x3FA65A));
+}
+
+void Robot(Canvas& c, Rng& rng) {
+  c.FillAll(Solid(Pick(rng, {0xE4E8FF, 0xE0F6F0})));
+  Rgba metal = Pick(rng, {0xA9B3C1, 0x8FB8E8, 0xF0B070});
+  c.Fill(Capsule({50, 14}, {50, 24}, 1.5), Hex(0x3A4258));
+  c.Fill(Circle({50, 12}, 3.5), Hex(0xFF6464));
+  c.Fill(RoundRect({30, 24}, {70, 52}, 6), metal);
+  c.Fill(Circle({41, 37}, 5), kWhite);
+  c.Fill(Circle({59, 37}, 5), kWhite);
+  c.Fill(Circle({41, 37}, 2.2), Hex(0x2A3040));
+  c.Fill(Circle({59, 37}, 2.2), Hex(0x2A3040));
+  c.Fill(RoundRect({42, 45}, {58, 48}, 1.5), Hex(0x3A4258));
+  c.Fill(RoundRect({34, 54}, {66, 84}, 5), Shade(metal, -0.12));
+  c.Fill(Circle({50, 66}, 5), Hex(0xFFD84D));
+  c.Fill(Capsule({30, 60}, {20, 74}, 3.5), metal);
+  c.Fill(Capsule({70, 60}, {80, 74}, 3.5), metal);
+  c.Fill(RoundRect({38, 84}, {46, 94}, 2), Hex(0x3A4258));
+  c.Fill(RoundRect({54, 84}, {62, 94}, 2), Hex(0x3A4258));
+}
+
 using Motif = void (*)(Canvas&, Rng&);
 struct MotifEntry {
   const char* name;
@@ -208,6 +285,8 @@ const MotifEntry kMotifs[] = {
     {"fish", Fish},               {"sailing boat", Boat}, {"mountains at night", Mountains},
     {"cat", Cat},                 {"rocket", Rocket},     {"mushroom", Mushroom}, {"balloons", Balloons},
     {"hearts", Hearts},           {"snowman", Snowman},   {"cactus", Cactus},     {"ice cream", IceCream},
+    {"owl", Owl},                 {"rainbow", Rainbow},   {"whale", Whale},       {"lighthouse", Lighthouse},
+    {"strawberry", Strawberry},   {"robot", Robot},
 };
 constexpr int kMotifCount = sizeof(kMotifs) / sizeof(kMotifs[0]);
 
