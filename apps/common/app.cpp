@@ -8,7 +8,16 @@
 #include "platform/core/json.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/ports/ad_network.h"
+#include "platform/ports/analytics_service.h"
 #include "platform/ports/clock.h"
+#include "platform/ports/http_client.h"
+#include "platform/ports/http_remote_config_service.h"
+#include "platform/ports/image_fetcher.h"
+#include "platform/ports/os.h"
+#include "platform/ports/push_messaging.h"
+#include "platform/ports/remote_config_service.h"
+#include "platform/ports/services_client.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
@@ -129,8 +138,70 @@ bool App::InstallServices(std::string& error) {
   DataManager::SetStore(_store.get());
   DataManager::SetTableLoader([resources](const std::string& path) { return resources->LoadJson(path); });
 
-  // Ports of later game parts are added here (see the comment above).
+  InstallOutsideServices();
   return true;
+}
+
+namespace {
+
+// The game's own package identifier on the phone's store.
+constexpr const char* kPackageId = "com.crease.foldpuzzle";
+
+SimulatedAdNetwork::Profile ToNetworkProfile(AdsProfile profile) {
+  switch (profile) {
+    case AdsProfile::Fill: return SimulatedAdNetwork::Profile::Fill;
+    case AdsProfile::NoFill: return SimulatedAdNetwork::Profile::NoFill;
+    case AdsProfile::Off: return SimulatedAdNetwork::Profile::Off;
+  }
+  return SimulatedAdNetwork::Profile::Fill;
+}
+
+// The folder of the desktop preference store: the user's data folder of the game.
+std::string UserDataFolder() {
+  const std::string prefs = FilePreferenceStore::DefaultPath();
+  if (prefs.empty()) return {};
+  return std::filesystem::path(prefs).parent_path().string();
+}
+
+}  // namespace
+
+void App::InstallOutsideServices() {
+  World& world = *_world;
+  // The services client is the game's own; remote configuration and analytics need it.
+  world.SetService<ServicesClient>(std::make_shared<SimulatedServicesClient>(world, DependencyStatus::Available));
+  world.SetService<AdNetwork>(std::make_shared<SimulatedAdNetwork>(world, ToNetworkProfile(_options.Ads)));
+  world.SetService<PushMessaging>(std::make_shared<SimulatedPushMessaging>());
+
+  if (!_options.RealServices) {
+    world.SetService<RemoteConfigService>(std::make_shared<SimulatedRemoteConfigService>(
+        world, _remoteConfig,
+        _hasRemoteConfig ? SimulatedRemoteConfigService::Behaviour::Serve : SimulatedRemoteConfigService::Behaviour::Error));
+    world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>());
+    auto os = std::make_shared<SimulatedOs>();
+    os->Package = kPackageId;
+    os->Reachable = !_options.Offline;
+    world.SetService<Os>(os);
+    world.SetService<ImageFetcher>(std::make_shared<SimulatedImageFetcher>(world));
+    return;
+  }
+
+  std::shared_ptr<HttpClient> http = MakePlatformHttpClient(world);
+  if (http) world.SetService<HttpClient>(http);
+  world.SetService<RemoteConfigService>(
+      std::make_shared<HttpRemoteConfigService>(world, http, CREASE_REMOTE_CONFIG_URL, _store.get()));
+  const std::string dataFolder = UserDataFolder();
+  std::shared_ptr<AnalyticsService> file;
+  if (!dataFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataFolder, ec);
+    auto analytics = std::make_shared<FileAnalyticsService>(dataFolder + "/analytics.jsonl", &world);
+    if (std::string(CREASE_ANALYTICS_URL).size() > 0 && http) analytics->EnableUpload(CREASE_ANALYTICS_URL, http);
+    file = analytics;
+  }
+  world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(file));
+  world.SetService<Os>(std::make_shared<DesktopOs>(kPackageId));
+  world.SetService<ImageFetcher>(
+      std::make_shared<HttpImageFetcher>(world, http, dataFolder.empty() ? std::string() : dataFolder + "/image_cache"));
 }
 
 App::~App() {

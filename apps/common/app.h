@@ -66,6 +66,11 @@ class App {
     /// Device screen in pixels.
     int ScreenWidth = 1080;
     int ScreenHeight = 1920;
+    /// Use the platform's real services where the build has them (HTTP remote configuration
+    /// from the build's address, the analytics file in the user's data folder, the system's
+    /// address opener, downloaded pictures). Off: every outside service is simulated, as the
+    /// headless driver and the tests need. The ad network is simulated either way.
+    bool RealServices = false;
     /// The first scene of the game (it opens "Loading", which opens "Game").
     std::string BootScene = "Boot";
   };
@@ -105,6 +110,8 @@ class App {
  private:
   explicit App(const Options& options);
   bool InstallServices(std::string& error);
+  // Remote configuration, analytics, ads, push messages, the system and pictures.
+  void InstallOutsideServices();
 
   Options _options;
   std::map<std::string, std::string> _remoteConfig;

@@ -139,6 +139,9 @@ int RunDesktop(DesktopOptions o) {
     o.AppOptions.StorePath.clear();
   else
     o.AppOptions.StorePath = !o.StorePath.empty() ? o.StorePath : DefaultStorePath();
+  // A player's run uses the real outside services; a run without a store or with a
+  // remote-configuration file of its own is a trial run and keeps them simulated.
+  o.AppOptions.RealServices = !o.NoStore && o.AppOptions.RemoteConfigFile.empty();
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(win.window, &dw, &dh);
   o.AppOptions.ScreenWidth = dw;

@@ -31,15 +31,15 @@ RectTransform* Stretch(SceneNode* node) {
 
 SimulatedAdNetwork::SimulatedAdNetwork(World& world, Profile profile) : _world(world), _profile(profile) {
   // The countdown label follows world time while an ad is on screen.
-  _system = _world.AddSystem([this] { UpdateOverlay(); });
+  std::weak_ptr<bool> alive = _alive;
+  _system = _world.AddSystem([this, alive] {
+    if (!alive.expired()) UpdateOverlay();
+  });
 }
 
-SimulatedAdNetwork::~SimulatedAdNetwork() {
-  _world.RemoveSystem(_system);
-  // Nodes go with the world when it is destroyed first; otherwise remove them now.
-  if (SceneNode* n = _overlay.Get()) _world.Destroy(n);
-  if (SceneNode* n = _banner.Get()) _world.Destroy(n);
-}
+// The network is usually destroyed with the world's services, while the world itself is
+// going: it touches nothing of the world here. Its nodes belong to the world's scenes.
+SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
 void SimulatedAdNetwork::Later(double seconds, std::function<void()> fn) {
   std::weak_ptr<bool> alive = _alive;

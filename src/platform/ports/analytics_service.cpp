@@ -50,9 +50,8 @@ std::vector<AnalyticsEvent> RecordingAnalyticsService::Take() {
 
 FileAnalyticsService::FileAnalyticsService(std::string path, World* world) : _path(std::move(path)), _world(world) {}
 
-FileAnalyticsService::~FileAnalyticsService() {
-  if (_world && _system) _world->RemoveSystem(_system);
-}
+// Usually destroyed with the world's services: touches nothing of the world.
+FileAnalyticsService::~FileAnalyticsService() = default;
 
 bool FileAnalyticsService::EnableUpload(std::string collectorUrl, std::shared_ptr<HttpClient> http, size_t batchSize,
                                         double flushSeconds) {
@@ -65,7 +64,9 @@ bool FileAnalyticsService::EnableUpload(std::string collectorUrl, std::shared_pt
   _batchSize = batchSize == 0 ? 1 : batchSize;
   _flushSeconds = flushSeconds;
   if (_world && !_system) {
-    _system = _world->AddSystem([this] {
+    std::weak_ptr<bool> alive = _alive;
+    _system = _world->AddSystem([this, alive] {
+      if (alive.expired()) return;
       if (!_pending.empty() && _firstPendingAt >= 0 && _world->Time() - _firstPendingAt >= _flushSeconds) Upload();
     });
   }

@@ -83,14 +83,18 @@ HttpResponse Perform(const HttpRequest& request) {
 
 // Workers hand finished answers over under a lock; the main thread runs the callbacks from a
 // frame system, so game code never sees another thread.
-class CurlHttpClient : public HttpClient, public std::enable_shared_from_this<CurlHttpClient> {
+class CurlHttpClient : public HttpClient {
  public:
   explicit CurlHttpClient(World& world) : _world(world) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    _system = _world.AddSystem([this] { Deliver(); });
+    std::weak_ptr<bool> alive = _alive;
+    _system = _world.AddSystem([this, alive] {
+      if (!alive.expired()) Deliver();
+    });
   }
+  // Usually destroyed with the world's services: touches nothing of the world. Transfers
+  // still running end within their timeout.
   ~CurlHttpClient() override {
-    _world.RemoveSystem(_system);
     for (auto& t : _workers) t.join();
   }
 
@@ -123,6 +127,7 @@ class CurlHttpClient : public HttpClient, public std::enable_shared_from_this<Cu
   std::mutex _mutex;
   std::vector<std::pair<std::function<void(HttpResponse)>, HttpResponse>> _finished;
   std::vector<std::thread> _workers;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace

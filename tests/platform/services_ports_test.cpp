@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log/log.h"
+#include "platform/ports/ad_network.h"
+#include "platform/ports/analytics_service.h"
+#include "platform/ports/clock.h"
+#include "platform/ports/http_client.h"
+#include "platform/ports/http_remote_config_service.h"
+#include "platform/ports/image_fetcher.h"
+#include "platform/ports/os.h"
+#include "platform/scene/world.h"
+#include "platform/store/preference_store.h"
+
+namespace crease {
+namespace {
+
+TEST(OsPort, OnlyWebAndStoreAddressesMayBeOpened) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://example.com/privacy", true},
+      {"HTTP://example.com", true},
+      {"market://details?id=com.example.game", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"intent://scan#Intent;end", false},
+      {"https://example.com/a b", false},
+      {"https://example.com/\n--new-window", false},
+      {"https:", false},
+      {"--help", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.url), c.ok) << c.url;
+}
+
+TEST(OsPort, PackageNamesAreDottedIdentifiers) {
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"com.example.game", true}, {"com.Example_2.x9", true}, {"game", false},  {"com..game", false},
+      {"com.9lives", false},      {".com.game", false},       {"com.game.", false}, {"com.game;rm", false},
+      {"com.game id", false},     {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidPackageName(c.name), c.ok) << c.name;
+  EXPECT_FALSE(IsValidPackageName("a." + std::string(300, 'b')));
+}
+
+TEST(OsPort, SimulatedSystemLaunchesOnlyInstalledApps) {
+  SimulatedOs os;
+  os.Installed = {"com.example.a"};
+  EXPECT_TRUE(os.LaunchApp("com.example.a"));
+  EXPECT_FALSE(os.LaunchApp("com.example.b"));
+  EXPECT_FALSE(os.OpenUrl("file:///tmp/x"));
+  EXPECT_TRUE(os.OpenUrl(StoreLink("com.example.b")));
+  EXPECT_EQ(os.OpenedUrls, std::vector<std::string>{"market://details?id=com.example.b"});
+}
+
+TEST(ImageFetcherPort, CacheNamesAreHashesNeverTheAddress) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex(std::string(1000, 'a')).size(), 64u);
+  for (const char* url : {"https://cdn.example.com/icons/a.png", "https://x/../../../etc/passwd", "https://x/a?b=c/d"}) {
+    const std::string name = ImageCacheFileName(url);
+    EXPECT_EQ(name.size(), 68u);
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_EQ(name.find(".."), std::string::npos);
+  }
+  EXPECT_NE(ImageCacheFileName("https://a/1.png"), ImageCacheFileName("https://a/2.png"));
+}
+
+TEST(ImageFetcherPort, RefusesBytesThatAreNotAPicture) {
+  EXPECT_EQ(DecodePicture("", "x"), nullptr);
+  EXPECT_EQ(DecodePicture("<html>not found</html>", "x"), nullptr);
+}
+
+TEST(HttpClientPort, OnlyHttpAddressesWithAHostAreFetched) {
+  EXPECT_TRUE(IsFetchableUrl("https://config.example.com/crease.json"));
+  EXPECT_TRUE(IsFetchableUrl("http://127.0.0.1:8080/x"));
+  for (const char* url : {"", "ftp://example.com/x", "file:///etc/passwd", "https:///path", "https://a b", "market://details?id=a.b"})
+    EXPECT_FALSE(IsFetchableUrl(url)) << url;
+}
+
+class HttpRemoteConfigTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kUrl = "https://config.example.com/crease.json";
+  void SetUp() override {
+    clock = std::make_shared<ManualClock>(*DateTime::Parse("2026-12-17T09:30:00+07:00").value);
+    world.SetService<Clock>(clock);
+    http = std::make_shared<SimulatedHttpClient>(world);
+  }
+  FetchTaskEnd Fetch(HttpRemoteConfigService& service) {
+    std::optional<FetchTaskEnd> end;
+    service.FetchAsync(0, [&](FetchTaskEnd e) { end = e; });
+    for (int i = 0; i < 5 && !end; ++i) world.Tick(0.1f);
+    EXPECT_TRUE(end);
+    return end.value_or(FetchTaskEnd::Canceled);
+  }
+  World world;
+  std::shared_ptr<ManualClock> clock;
+  std::shared_ptr<SimulatedHttpClient> http;
+  MemoryPreferenceStore store;
+};
+
+TEST_F(HttpRemoteConfigTest, FetchedDocumentBecomesActiveOnActivate) {
+  http->SetResponse(kUrl, {200, R"({"inter_frequency":"9","enable_gdpr":"false"})", ""});
+  HttpRemoteConfigService service(world, http, kUrl, &store);
+  service.SetDefaultsAsync({{"inter_frequency", int64_t{5}}}, nullptr);
+  EXPECT_EQ(Fetch(service), FetchTaskEnd::Completed);
+  EXPECT_EQ(service.Info().LastFetchStatus, LastFetchStatus::Success);
+  EXPECT_EQ(service.GetValue("inter_frequency").StringValue(), "5") << "not active before activation";
+  bool changed = false;
+  service.ActivateAsync([&](bool c) { changed = c; });
+  world.Tick(0.1f);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(service.GetValue("inter_frequency").LongValue(), 9);
+  ASSERT_EQ(http->Requests().size(), 1u);
+  EXPECT_EQ(http->Requests()[0].Method, "GET");
+}
+
+TEST_F(HttpRemoteConfigTest, BadDocumentsFailTheFetchAndKeepTheValues) {
+  for (const char* body : {"not json", "[1,2]", R"({"a":"1","b":2})"}) {
+    http->SetResponse(kUrl, {200, body, ""});
+    HttpRemoteConfigService service(world, http, kUrl);
+    ScopedLogCapture log;
+    EXPECT_EQ(Fetch(service), FetchTaskEnd::Faulted) << body;
+    EXPECT_EQ(service.Info().LastFetchFailureReason, FetchFailureReason::Error);
+    size_t lines = 0;
+    for (const auto& line : log.Texts()) lines += line.rfind("Remote configuration: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(lines, 1u) << body;
+  }
+  http->SetResponse(kUrl, {500, "{}", ""});
+  HttpRemoteConfigService failing(world, http, kUrl);
+  EXPECT_EQ(Fetch(failing), FetchTaskEnd::Faulted);
+}
+
+TEST_F(HttpRemoteConfigTest, NoAddressFailsWithoutAnyTraffic) {
+  for (const char* url : {"", "file:///etc/crease.json"}) {
+    HttpRemoteConfigService service(world, http, url);
+    EXPECT_EQ(Fetch(service), FetchTaskEnd::Faulted);
+    EXPECT_EQ(service.Info().LastFetchFailureReason, FetchFailureReason::Error);
+  }
+  EXPECT_TRUE(http->Requests().empty());
+}
+
+TEST_F(HttpRemoteConfigTest, SixthFetchInAnHourIsThrottledAcrossLaunches) {
+  http->SetResponse(kUrl, {200, "{}", ""});
+  const DateTime start = clock->Now();
+  for (int i = 0; i < HttpRemoteConfigService::MaxFetchesPerHour; ++i) {
+    // Each launch makes a service of its own over the same store.
+    HttpRemoteConfigService launch(world, http, kUrl, &store);
+    clock->Set(start.AddSeconds(60.0 * i));
+    EXPECT_EQ(Fetch(launch), FetchTaskEnd::Completed) << "fetch " << i;
+  }
+  HttpRemoteConfigService sixth(world, http, kUrl, &store);
+  clock->Set(start.AddSeconds(600));
+  EXPECT_EQ(Fetch(sixth), FetchTaskEnd::Faulted);
+  EXPECT_EQ(sixth.Info().LastFetchFailureReason, FetchFailureReason::Throttled);
+  EXPECT_EQ(sixth.Info().ThrottledEndTime, start.AddSeconds(3600));
+  EXPECT_EQ(http->Requests().size(), 5u);
+
+  clock->Set(start.AddSeconds(3601));
+  HttpRemoteConfigService later(world, http, kUrl, &store);
+  EXPECT_EQ(Fetch(later), FetchTaskEnd::Completed) << "the oldest fetch has left the hour";
+}
+
+TEST_F(HttpRemoteConfigTest, DamagedFetchListIsForgottenNotFatal) {
+  store.Set(HttpRemoteConfigService::FetchTimesKey, "{oops");
+  http->SetResponse(kUrl, {200, "{}", ""});
+  HttpRemoteConfigService service(world, http, kUrl, &store);
+  EXPECT_EQ(Fetch(service), FetchTaskEnd::Completed);
+}
+
+TEST(AnalyticsPort, FileBackendWritesOneJsonLinePerEventInOrder) {
+  const std::string path = (std::filesystem::temp_directory_path() / "crease_analytics_port_test.jsonl").string();
+  std::filesystem::remove(path);
+  {
+    FileAnalyticsService file(path);
+    RecordingAnalyticsService recorder(std::shared_ptr<AnalyticsService>(&file, [](AnalyticsService*) {}));
+    recorder.LogEvent("loading_start");
+    recorder.LogEvent("level_start", {{"level_name", std::string("3")}, {"day", int64_t{1}}, {"session", int64_t{2}}});
+    recorder.LogEvent("rate_show", "rate_position", int32_t{7});
+    EXPECT_EQ(recorder.Take().size(), 3u);
+    EXPECT_TRUE(recorder.Take().empty()) << "each event is handed over once";
+  }
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"({"name":"loading_start","params":{}})",
+                       R"({"name":"level_start","params":{"level_name":"3","day":1,"session":2}})",
+                       R"({"name":"rate_show","params":{"rate_position":7}})",
+                   }));
+  std::filesystem::remove(path);
+}
+
+TEST(AnalyticsPort, UploadKeepsAFailedBatchForTheNextAttempt) {
+  World world;
+  auto http = std::make_shared<SimulatedHttpClient>(world);
+  const std::string path = (std::filesystem::temp_directory_path() / "crease_analytics_upload_test.jsonl").string();
+  FileAnalyticsService file(path, &world);
+  EXPECT_FALSE(file.EnableUpload("ftp://collector", http));
+  ASSERT_TRUE(file.EnableUpload("https://collector.example.com/e", http, 2, 30));
+  file.LogEvent("a");
+  file.LogEvent("b");  // a full batch: sent, but the collector does not answer
+  world.Tick(0.1f);
+  EXPECT_EQ(file.PendingUploads(), 2u);
+  http->SetResponse("https://collector.example.com/e", {200, "", ""});
+  file.Flush();
+  world.Tick(0.1f);
+  EXPECT_EQ(file.PendingUploads(), 0u);
+  ASSERT_EQ(http->Requests().size(), 2u);
+  EXPECT_EQ(http->Requests()[1].Method, "POST");
+  EXPECT_EQ(Json::parse(http->Requests()[1].Body).size(), 2u);
+  std::filesystem::remove(path);
+}
+
+class SimulatedAdNetworkTest : public ::testing::Test {
+ protected:
+  void Run(double s) {
+    for (int i = 0; i < static_cast<int>(s / 0.05 + 0.5); ++i) world.Tick(0.05f);
+  }
+  World world;
+};
+
+TEST_F(SimulatedAdNetworkTest, RewardOnlyWhenWatchedToTheEndAndTheOverlayCoversTheGame) {
+  SimulatedAdNetwork network(world, SimulatedAdNetwork::Profile::Fill);
+  int rewards = 0, hidden = 0;
+  network.OnRewardedAdReceivedReward.AddListener([&](std::string, AdReward, AdInfo) { ++rewards; });
+  network.OnRewardedAdHidden.AddListener([&](std::string, AdInfo) { ++hidden; });
+  network.InitializeSdk();
+  network.LoadRewardedAd("r");
+  EXPECT_FALSE(network.IsRewardedAdReady("r")) << "nothing loads before the network is up";
+  Run(0.6);
+  ASSERT_TRUE(network.IsInitialized());
+  network.LoadRewardedAd("r");
+  Run(0.6);
+  ASSERT_TRUE(network.IsRewardedAdReady("r"));
+  network.ShowRewardedAd("r");
+  EXPECT_NE(world.Find("SimulatedAd/AdLabel"), nullptr);
+  EXPECT_NE(world.Find("SimulatedAd/CloseButton"), nullptr);
+  EXPECT_FALSE(network.IsRewardedAdReady("r")) << "an ad is shown once";
+  EXPECT_TRUE(network.Close());
+  Run(0.1);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(hidden, 1);
+  EXPECT_EQ(world.Find("SimulatedAd"), nullptr);
+  EXPECT_FALSE(network.Finish()) << "nothing on screen";
+
+  network.LoadRewardedAd("r");
+  Run(0.6);
+  network.ShowRewardedAd("r");
+  Run(1);
+  EXPECT_GT(network.CountdownLeft(), 0);
+  EXPECT_TRUE(network.Finish());
+  Run(0.1);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(hidden, 2);
+}
+
+TEST_F(SimulatedAdNetworkTest, ProfilesDecideInitialisationAndFill) {
+  SimulatedAdNetwork off(world, SimulatedAdNetwork::Profile::Off);
+  SimulatedAdNetwork nofill(world, SimulatedAdNetwork::Profile::NoFill);
+  int failures = 0;
+  nofill.OnInterstitialLoadFailed.AddListener([&](std::string, AdErrorInfo) { ++failures; });
+  off.InitializeSdk();
+  nofill.InitializeSdk();
+  Run(1);
+  EXPECT_FALSE(off.IsInitialized());
+  EXPECT_TRUE(nofill.IsInitialized());
+  nofill.LoadInterstitial("i");
+  Run(0.6);
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(nofill.IsInterstitialReady("i"));
+}
+
+}  // namespace
+}  // namespace crease
