@@ -2,10 +2,12 @@
 
 #include "data/config_game.h"
 #include "flow/main_controller.h"
-#include "services/analytic_controller.h"
-#include "services/analytic_event.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/world.h"
+#include "services/analytic_controller.h"
+#include "services/analytic_event.h"
+#include "services/cross_snap_ad_controller.h"
 
 namespace crease {
 
@@ -14,20 +16,30 @@ void LevelComingSoon::Reflect(Reflector& r) { r("CrossSnapAd", CrossSnapAd); }
 void LevelComingSoon::OnFirstFrame() {
   BaseController::OnFirstFrame();
   Log::Info(std::string("Enable Cross Ad Snap: ") + (ConfigGame::EnableCrossAdSnap ? "True" : "False"));
-  SceneNode* pager = CrossSnapAd.Get();
+  CrossSnapAdController* pager = CrossSnapAd.Get();
   if (!ConfigGame::EnableCrossAdSnap) {
-    if (pager) pager->SetActive(false);
+    if (pager) pager->Node()->SetActive(false);
     return;
   }
   Log::Info("List Cross Ad Snap: " + std::to_string(ConfigGame::ListItemCrossAdSnap.size()));
-  if (pager) pager->SetActive(true);
-  // HOOK(cross promotion): the pager's CrossSnapAdController Show(ConfigGame::ListItemCrossAdSnap).
   MainController* root = GetMainController();
-  if (AnalyticController* analytics = root ? root->AnalyticController.Get() : nullptr)
+  AnalyticController* analytics = root ? root->AnalyticController.Get() : nullptr;
+  if (pager) {
+    pager->Node()->SetActive(true);
+    pager->Show(ConfigGame::ListItemCrossAdSnap);
+  }
+  if (analytics)
     analytics->LogEvent(ANALYTIC_EVENT::CROSS_SNAP_SHOW, "cross_snap_position",
                         std::optional<std::string>("level_comingsoon"));
-  // HOOK(cross promotion): listen to the pager's click signal and report it with the
-  // analytics controller's LogCrossSnapClick(package name).
+  if (pager) {
+    World* world = &GetWorld();
+    pager->ClickCallback.AddListener(
+        [world](const std::string& package) {
+          MainController* main = BaseController::GetMainController(*world);
+          if (AnalyticController* a = main ? main->AnalyticController.Get() : nullptr) a->LogCrossSnapClick(package);
+        },
+        this);
+  }
 }
 
 CREASE_REGISTER_COMPONENT(LevelComingSoon)

@@ -4,11 +4,13 @@
 
 namespace crease {
 
+class CrossSnapAdController;
+
 class LevelComingSoon : public BaseController {
   CREASE_COMPONENT(LevelComingSoon)
  public:
-  /// The node of the promotion card pager.
-  Ref<SceneNode> CrossSnapAd;
+  /// The promotion card pager.
+  Ref<CrossSnapAdController> CrossSnapAd;
 
   void Reflect(Reflector& r) override;
 

@@ -98,14 +98,16 @@ TEST_F(BootAndLoadingTest, ClosingScreenHidesThePagerWhenTheCardsAreOff) {
 
 TEST_F(BootAndLoadingTest, ClosingScreenShowsThePagerWhenTheCardsAreOn) {
   ConfigGame::EnableCrossAdSnap = true;
-  ConfigGame::ListItemCrossAdSnap.resize(3);
+  ConfigGame::ListItemCrossAdSnap.clear();
   ScopedLogCapture log;
   ASSERT_TRUE(loader->LoadScene("LevelComingSoon"));
   world.Find("Canvas/CrossSnapAd")->SetActive(false);
   Tick();
   EXPECT_TRUE(log.Contains("Enable Cross Ad Snap: True"));
-  EXPECT_TRUE(log.Contains("List Cross Ad Snap: 3"));
+  EXPECT_TRUE(log.Contains("List Cross Ad Snap: 0"));
   EXPECT_TRUE(world.Find("Canvas/CrossSnapAd")->ActiveSelf());
+  // With nothing to promote the pager shows the game's own icon.
+  EXPECT_TRUE(world.Find("Canvas/CrossSnapAd/MyIconGame")->ActiveSelf());
 }
 
 }  // namespace
