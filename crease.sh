@@ -141,7 +141,8 @@ case "$cmd" in
     build "${1:-debug}"
     ;;
   help|-h|--help)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    # The comment block at the top of this file, whatever its length.
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
     ;;
   *)
     say "unknown command '$cmd' (try: play, test, headless, build, asan)"
