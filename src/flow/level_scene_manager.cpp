@@ -172,8 +172,20 @@ Routine LevelSceneManager::LoadThemeLevel() {
     co_await WaitSeconds(kThemeLevelDelay);
   }
   SaveGameData& save = Data().SaveGameData;
-  // The run may have been ended while the transition played.
-  if (save.ThemeProgressId <= 0 || !_themeInfo) co_return;
+  // The run may have been ended, or its level list corrected, while the transition played:
+  // the player then goes on with the normal level instead of staying on the finished one.
+  if (save.ThemeProgressId <= 0 || !_themeInfo) {
+    LoadNormalLevel();
+    co_return;
+  }
+  if (save.ThemeProgressCurrentNumLevel < 0 ||
+      save.ThemeProgressCurrentNumLevel >= static_cast<int>(_themeInfo->ListLevelId.size())) {
+    AbandonThemeRun("theme " + std::to_string(save.ThemeProgressId) + " has " +
+                    std::to_string(_themeInfo->ListLevelId.size()) + " run levels, the stored position is " +
+                    std::to_string(save.ThemeProgressCurrentNumLevel));
+    LoadNormalLevel();
+    co_return;
+  }
   GameInfo::CurrentThemeId = save.ThemeProgressId;
   Log::Info("==> Load Level For Theme " + std::to_string(save.ThemeProgressCurrentNumLevel));
   LoadScene(_themeInfo->ListLevelId[static_cast<size_t>(save.ThemeProgressCurrentNumLevel)]);
@@ -223,6 +235,8 @@ void LevelSceneManager::WinLevel() {
   save.ThemeProgressCurrentNumLevel = 0;
   save.ThemeProgressId = 0;
   _themeInfo = nullptr;
+  // The reached theme and the finished run must survive a crash before the next pause.
+  Data().SaveGame();
 }
 
 void LevelSceneManager::AdvanceLevel() { SetCurrentLevel(NextIndex(_currentLevel, GetNumLevel())); }

@@ -315,6 +315,9 @@ TEST_F(ThemeRunTest, RunPlaysItsLevelsAndCompletesWithoutMovingTheIndex) {
   EXPECT_EQ(m->ThemeInfo(), nullptr);
   EXPECT_EQ(m->CurrentLevel(), indexAfterOpening);
   EXPECT_EQ(Save().NumLevelCompleted, completedAfterOpening);
+  // Stored at once, with the run already closed: a crash now neither loses the theme nor
+  // replays the run.
+  EXPECT_EQ(store.Get("SaveGameData"), JsonCodec::Serialize(Save()));
 
   // After the run the normal order goes on with the player's own theme.
   m->LoadNextLevel();
@@ -329,6 +332,21 @@ TEST_F(ThemeRunTest, InterruptedRunContinuesAtTheNextLaunchWithoutTheTransition)
   ScopedLogCapture log;
   Start();
   EXPECT_TRUE(log.Contains("==> Load Level For Theme 1"));
+  EXPECT_EQ(ActiveScene(), "Fixture_NoOrder");
+}
+
+TEST_F(ThemeRunTest, RunListShortenedDuringTheTransitionEndsTheRunAndLoadsTheNormalLevel) {
+  ConfigGame::LevelOrderList[1] = "Fixture_NoOrder";
+  LevelSceneManager* m = Start();
+  WinFixtureLevel();
+  ASSERT_EQ(Save().ThemeProgressId, 2);
+  m->LoadNextLevel();  // the closing circle plays; the run level follows 0.5 s later
+  DataManager::Instance().ThemeDictionary.Find(2)->ListLevelId.clear();  // a remote correction
+  ScopedLogCapture log;
+  Seconds(0.6f);
+  EXPECT_TRUE(HasError(log, "==> Theme run ended"));
+  EXPECT_EQ(Save().ThemeProgressId, 0);
+  EXPECT_FALSE(log.Contains("==> Load Level For Theme 0"));
   EXPECT_EQ(ActiveScene(), "Fixture_NoOrder");
 }
 
