@@ -14,6 +14,11 @@
 #   # exit: 0                                 the expected exit status (default 0)
 #   # store-from: store/at_level_6.json       start from a copy of this store file (the run
 #                                             writes to the copy, never to the file itself)
+#   # relaunch: --now 2026-01-02T12:00:00+00:00
+#                                             ends the run here and starts the game again on
+#                                             the same store (a fresh one unless store-from
+#                                             gives it), with these options added; the answers
+#                                             of every run are compared together
 # With CREASE_E2E_UPDATE=1, `compare` rewrites the expected file instead of checking it.
 set -u
 crease=$1 content=$2 mode=$3
@@ -53,8 +58,29 @@ case "$mode" in
       cp "$store_from" "$store"
       options+=(--store "$store")
     fi
-    "$crease" headless "${options[@]}" --script "$name.jsonl" >"$out" 2>"$err"
-    code=$?
+    if grep -q '^# *relaunch:' "$name.jsonl"; then
+      # One script file per run; later runs add the options of their relaunch line.
+      runs=$(mktemp -d)
+      trap 'rm -rf "$out" "$err" "$out.2" "$store" "$runs"' EXIT
+      [ -n "$store_from" ] || options+=(--store "$store")
+      awk -v dir="$runs" 'BEGIN { n = 1 }
+        /^# *relaunch:/ { n++; sub(/^# *relaunch: */, ""); print > (dir "/" n ".options"); next }
+        { print > (dir "/" n ".jsonl") }' "$name.jsonl"
+      : >"$out"
+      for ((n = 1; ; n++)); do
+        [ "$n" = 1 ] || [ -f "$runs/$n.options" ] || break
+        touch "$runs/$n.jsonl"
+        extra=()
+        [ ! -f "$runs/$n.options" ] || read -r -a extra <"$runs/$n.options"
+        "$crease" headless "${options[@]}" "${extra[@]}" --script "$runs/$n.jsonl" >>"$out" 2>>"$err"
+        code=$?
+        [ "$code" = "$want_exit" ] || break
+      done
+      [ "$mode" != twice ] || fail "$name: a script with relaunch lines cannot be run twice"
+    else
+      "$crease" headless "${options[@]}" --script "$name.jsonl" >"$out" 2>"$err"
+      code=$?
+    fi
     if [ "$code" != "$want_exit" ]; then
       cat "$err" >&2
       fail "$name: exit status $code, expected $want_exit"
