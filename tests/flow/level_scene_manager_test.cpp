@@ -11,6 +11,9 @@
 #include "flow/level_controller.h"
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
+#include "platform/ports/analytics_service.h"
+#include "platform/ports/clock.h"
+#include "services/analytic_controller.h"
 #include "platform/ui/animator.h"
 
 namespace crease {
@@ -243,6 +246,86 @@ TEST_F(ProgressionTest, RatingPopupWaitsOneSecondAfterTheWin) {
   EXPECT_FALSE(rateNode->ActiveSelf());
   Seconds(0.15f);
   EXPECT_TRUE(rateNode->ActiveSelf());
+}
+
+// --- reports ----------------------------------------------------------------------------------
+
+class ProgressionReportsTest : public ProgressionTest {
+ protected:
+  void SetUp() override {
+    ProgressionTest::SetUp();
+    world.SetService<AnalyticsService>(recorder);
+    clock = std::make_shared<ManualClock>(*DateTime::Parse("2026-12-23T10:00:00+07:00").value);
+    world.SetService<Clock>(clock);
+  }
+  // A root whose services are up, with an analytics controller, then the progression.
+  LevelSceneManager* StartReported() {
+    root = MakeRoot();
+    root->IsServicesInitialized = true;
+    root->AnalyticController = root->Node()->CreateChild("Analytics")->AddComponent<AnalyticController>();
+    from = recorder->Events().size();
+    LevelSceneManager* m = MakeProgression();
+    Tick();
+    Tick();
+    return m;
+  }
+  // Events sent since `from`.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    const auto& all = recorder->Events();
+    for (size_t i = from; i < all.size(); ++i) out.push_back(all[i].Name);
+    return out;
+  }
+  const AnalyticsEvent* Find(const std::string& name) const {
+    const auto& all = recorder->Events();
+    for (size_t i = from; i < all.size(); ++i)
+      if (all[i].Name == name) return &all[i];
+    return nullptr;
+  }
+  size_t from = 0;
+  std::shared_ptr<RecordingAnalyticsService> recorder = std::make_shared<RecordingAnalyticsService>();
+  std::shared_ptr<ManualClock> clock;
+};
+
+TEST_F(ProgressionReportsTest, FirstLaunchReportsLoadingActivityAndTheFirstLevel) {
+  GameInfo::TimeLoadingStart = clock->Now().AddSeconds(-1.2);
+  StartReported();
+  const AnalyticsEvent* loading = Find("loading_end");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->Parameters.at(0), (AnalyticsParameter{"loading_time", int64_t{2}}));
+  const auto names = Names();
+  // The very first launch is day 0 with the day change set, and session 1.
+  for (const char* expected : {"general_user_active", "campaign_day_0", "campaign_session_1", "tutorial_begin", "level_start"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+TEST_F(ProgressionReportsTest, LaunchCountsPastThirtyAreNoLongerCampaignSteps) {
+  Save().UserActiveSession = 30;  // this launch is the 31st
+  Save().UserActiveDay = 31;
+  User().SetCurrentLevel(4);
+  StartReported();
+  const auto names = Names();
+  for (const auto& n : names) EXPECT_EQ(n.rfind("campaign_", 0), std::string::npos) << n;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "tutorial_begin"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "level_start"), 1);
+}
+
+TEST_F(ProgressionReportsTest, EveryFifthCompletedLevelUpToFiftyIsACampaignStepAndIndexTwoEndsTheTutorial) {
+  ConfigGame::LevelOrderList = std::vector<std::string>(80, "Fixture_Level");
+  LevelSceneManager* m = StartReported();
+  from = recorder->Events().size();
+  for (int i = 0; i < 56; ++i) {
+    m->WinLevel();
+    Tick();  // the success routine reports at the end of the win's frame
+  }
+  std::vector<std::string> steps;
+  int tutorialComplete = 0;
+  for (const auto& n : Names()) {
+    if (n.rfind("campaign_complete_level_", 0) == 0) steps.push_back(n.substr(24));
+    if (n == "tutorial_complete") ++tutorialComplete;
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"5", "10", "15", "20", "25", "30", "35", "40", "45", "50"}));
+  EXPECT_EQ(tutorialComplete, 1);
 }
 
 // --- theme-unlock runs ---------------------------------------------------------------------
