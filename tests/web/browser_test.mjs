@@ -8,7 +8,8 @@
 // waits for the win, then reloads and checks that what the game stored is still there, and
 // finally reloads with the network off to show the page plays offline. Screenshots of the
 // puzzle unfolded and folded go to --out. With --measure N it only loads the page N times in
-// fresh profiles and prints the median time from navigation to the first interactive frame.
+// fresh profiles and prints the median times from navigation to the first frame and to the
+// first interactive frame (the puzzle on screen, taking taps).
 // Prints "SKIPPED: <why>" and exits 0 where this machine cannot run it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -141,15 +142,25 @@ async function measure(url, loads) {
       const context = await browser.newContext(phone);
       const page = await context.newPage();
       await page.goto(url);
-      times.push(await waitReady(page));
+      const first = await waitReady(page);
+      // Interactive: the level's puzzle is on screen and takes taps (checked every frame).
+      await page.waitForFunction(() => {
+        const s = window.crease.inspect();
+        return Array.isArray(s.plates) && s.plates.length > 0 && s.isCanPlaying;
+      }, null, { timeout: 120000, polling: 'raf' });
+      const interactive = await page.evaluate(() => performance.now());
+      times.push({ first, interactive });
       await context.close();
     }
   } finally {
     await browser.close();
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`page load to first interactive frame: median ${median.toFixed(0)} ms of ${loads} loads (${times.map((t) => t.toFixed(0)).join(', ')})`);
+  for (const key of ['first', 'interactive']) {
+    const t = times.map((x) => x[key]).sort((a, b) => a - b);
+    const median = t[Math.floor(t.length / 2)];
+    const what = key === 'first' ? 'first frame' : 'first interactive frame (puzzle taking taps)';
+    console.log(`page load to ${what}: median ${median.toFixed(0)} ms of ${loads} loads (${t.map((x) => x.toFixed(0)).join(', ')})`);
+  }
 }
 
 async function play(url) {
