@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -49,7 +50,7 @@ const LevelPlan& PlanOf(const std::string& name) {
   return none;
 }
 
-TEST(LevelGen, FreshRunReproducesEveryCommittedLevelPictureAndTableAndLeavesNoStalePicture) {
+TEST(LevelGen, FreshRunReproducesEveryCommittedLevelPictureAndTableAndLeavesNoStaleLevel) {
   std::set<std::string> generated;
   std::vector<std::string> differing;
   for (const auto& f : Fresh().files) {
@@ -62,6 +63,12 @@ TEST(LevelGen, FreshRunReproducesEveryCommittedLevelPictureAndTableAndLeavesNoSt
   for (const auto& e : fs::directory_iterator(fs::path(CREASE_CONTENT_DIR) / "Sprites/Levels")) {
     std::string rel = "Sprites/Levels/" + e.path().filename().string();
     if (!generated.count(rel)) stale.push_back(rel);
+  }
+  // Level scenes are named by digits or as theme run levels; the game's other scenes are not.
+  const std::regex levelName(R"(([0-9]+|Theme[0-9]+_[0-9]+)\.json)");
+  for (const auto& e : fs::directory_iterator(fs::path(CREASE_CONTENT_DIR) / "Scenes")) {
+    std::string file = e.path().filename().string();
+    if (std::regex_match(file, levelName) && !generated.count("Scenes/" + file)) stale.push_back("Scenes/" + file);
   }
   EXPECT_TRUE(stale.empty()) << "not made by the generator: " << (stale.empty() ? "" : stale.front());
 }
