@@ -6,7 +6,8 @@
 //
 // It loads the page, folds the puzzle on screen in an accepted order by tapping its plates,
 // waits for the win, then reloads and checks that what the game stored is still there, and
-// finally reloads with the network off to show the page plays offline. Screenshots of the
+// reloads with the network off to show the page plays offline, and last starts over a store
+// it cannot read (kept aside, a fresh game). Screenshots of the
 // puzzle unfolded and folded go to --out. With --measure N it only loads the page N times in
 // fresh profiles and prints the median times from navigation to the first frame and to the
 // first interactive frame (the puzzle on screen, taking taps).
@@ -173,7 +174,7 @@ async function play(url) {
   try {
     await page.goto(url);
     const firstFrame = await waitReady(page);
-    console.log(`first interactive frame after ${firstFrame.toFixed(0)} ms`);
+    console.log(`first frame after ${firstFrame.toFixed(0)} ms`);
     // The page itself: what makes it a phone game rather than a scrolling web page.
     const page_ = await page.evaluate(() => {
       const c = getComputedStyle(document.getElementById('canvas'));
@@ -267,6 +268,20 @@ async function play(url) {
     await waitReady(page);
     await waitFor(page, 'the page does not play offline', onScreenPuzzle, 90000);
     console.log('the page reloads and plays offline');
+
+    // A store the game cannot read is kept aside, not thrown away, and the game starts afresh.
+    await context.setOffline(false);
+    const garbage = '{"UserData": not json';
+    // Written from another page of the site, once the game has left (and saved on leaving).
+    await page.goto(url + 'version.txt');
+    await page.evaluate((g) => window.localStorage.setItem('crease.prefs', g), garbage);
+    await page.goto(url);
+    await waitReady(page);
+    const fresh = await waitFor(page, 'no puzzle came on screen after a bad store', onScreenPuzzle, 90000);
+    const aside = await page.evaluate(() => window.localStorage.getItem('crease.prefs.corrupt'));
+    check(aside === garbage, `the unreadable store was not kept aside: ${aside}`);
+    if (wholeGame) check(fresh.scene === firstLevel, `a fresh start opened '${fresh.scene}', not the first level`);
+    console.log('an unreadable store is kept aside and the game starts afresh');
   } catch (e) {
     fs.writeFileSync(path.join(out, 'console.log'), logs.join('\n') + '\n');
     await page.screenshot({ path: path.join(out, 'failure.png') }).catch(() => {});
