@@ -5,10 +5,10 @@
 //                         [--chromium <path>] [--emcc <path>] [--measure N]
 //
 // It loads the page, folds the puzzle on screen in an accepted order by tapping its plates,
-// waits for the win, then reloads and checks that what the game stored is still there, and
-// reloads with the network off to show the page plays offline, and last starts over a store
-// it cannot read (kept aside, a fresh game). Screenshots of the
-// puzzle unfolded and folded go to --out. With --measure N it only loads the page N times in
+// waits for the level end, sends the page to the background and back, reloads and checks that
+// the progress is still there, reloads with the network off to show the page plays offline,
+// and last starts over a store it cannot read (kept aside, a fresh game). Screenshots of the
+// puzzle unfolded, folded and at the level end go to --out. With --measure N it only loads the page N times in
 // fresh profiles and prints the median times from navigation to the first frame and to the
 // first interactive frame (the puzzle on screen, taking taps).
 // Prints "SKIPPED: <why>" and exits 0 where this machine cannot run it.
