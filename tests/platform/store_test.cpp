@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -157,15 +158,48 @@ TEST_F(FileStoreTest, EachBadFileGetsItsOwnAsideName) {
 }
 
 TEST_F(FileStoreTest, UnreadableFileIsKeptAside) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  WriteRaw(_path, "{\"k\":\"v\"}");
-  ::chmod(_path.c_str(), 0);
-  ScopedLogCapture log;
-  FilePreferenceStore store(_path);
-  EXPECT_EQ(store.CorruptCopyPath(), _path + ".corrupt-1");
-  ASSERT_EQ(log.Texts().size(), 1u);
-  EXPECT_NE(log.Texts()[0].find("cannot be read"), std::string::npos) << log.Texts()[0];
-  EXPECT_FALSE(fs::exists(_path));
+  // A folder where the file should be cannot be read by anyone, the superuser included; a
+  // file without read permission binds everyone else.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> makeUnreadable;
+    bool needsNonRoot;
+    const char* keptInside;  // a file the kept folder must still hold, if any
+  };
+  const Case cases[] = {
+      {"a folder in place of the file",
+       [](const std::string& path) {
+         fs::create_directories(path);
+         WriteRaw(path + "/inside", "kept");
+       },
+       false, "inside"},
+      {"a file without read permission",
+       [](const std::string& path) {
+         WriteRaw(path, "{\"k\":\"v\"}");
+         ::chmod(path.c_str(), 0);
+       },
+       true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) continue;
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+    c.makeUnreadable(_path);
+    ScopedLogCapture log;
+    FilePreferenceStore store(_path);
+    EXPECT_EQ(store.CorruptCopyPath(), _path + ".corrupt-1");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_NE(log.Texts()[0].find("cannot be read"), std::string::npos) << log.Texts()[0];
+    EXPECT_FALSE(fs::exists(_path));
+    if (c.keptInside) {
+      EXPECT_EQ(ReadAll(_path + ".corrupt-1/" + c.keptInside), "kept");
+    }
+    // The store starts empty and its first save writes a fresh file beside the kept one.
+    store.Set("k", "new");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(FilePreferenceStore(_path).Get("k"), "new");
+  }
 }
 
 TEST_F(FileStoreTest, SaveFailureIsReportedAndLeavesTheOldFile) {
