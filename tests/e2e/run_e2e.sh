@@ -17,7 +17,8 @@
 #   # relaunch: --now 2026-01-02T12:00:00+00:00
 #                                             ends the run here and starts the game again on
 #                                             the same store (a fresh one unless store-from
-#                                             gives it), with these options added; the answers
+#                                             gives it), with these options in place of the
+#                                             header's options of the same name; the answers
 #                                             of every run are compared together
 # With CREASE_E2E_UPDATE=1, `compare` rewrites the expected file instead of checking it.
 set -u
@@ -72,7 +73,16 @@ case "$mode" in
         touch "$runs/$n.jsonl"
         extra=()
         [ ! -f "$runs/$n.options" ] || read -r -a extra <"$runs/$n.options"
-        "$crease" headless "${options[@]}" "${extra[@]}" --script "$runs/$n.jsonl" >>"$out" 2>>"$err"
+        # A relaunch option replaces the same option of the header (with its value).
+        run_options=()
+        for ((i = 0; i < ${#options[@]}; i++)); do
+          if [[ " ${extra[*]} " == *" ${options[i]} "* && ${options[i]} == --* ]]; then
+            [[ $((i + 1)) -ge ${#options[@]} || ${options[i + 1]} == --* ]] || i=$((i + 1))
+            continue
+          fi
+          run_options+=("${options[i]}")
+        done
+        "$crease" headless "${run_options[@]}" "${extra[@]}" --script "$runs/$n.jsonl" >>"$out" 2>>"$err"
         code=$?
         [ "$code" = "$want_exit" ] || break
       done
