@@ -10,11 +10,16 @@
 #include "data/theme_manager.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/ports/analytics_service.h"
 #include "platform/ports/clock.h"
+#include "platform/ports/image_fetcher.h"
+#include "platform/ports/os.h"
+#include "platform/ports/push_messaging.h"
 #include "platform/ports/remote_config_service.h"
 #include "platform/ports/services_client.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+#include "services/analytic_controller.h"
 
 namespace crease {
 namespace {
@@ -213,6 +218,112 @@ TEST_F(MainControllerTest, PauseAndQuitSaveTheProgressRecord) {
   world.ApplicationQuit();
   EXPECT_NE(store.Get("SaveGameData")->find("\"NumLevelCompleted\":4"), std::string::npos);
   (void)root;
+}
+
+// The whole start-up over simulated ports: platform settings, the launch counted, the
+// services answered, then push handlers, "loading_start" and the first-run gift.
+class StartUpTest : public MainControllerTest {
+ protected:
+  void SetUp() override {
+    MainControllerTest::SetUp();
+    world.SetService<Os>(os);
+    world.SetService<ImageFetcher>(images);
+    world.SetService<AnalyticsService>(analytics);
+    world.SetService<PushMessaging>(push);
+    world.SetService<ServicesClient>(std::make_shared<SimulatedServicesClient>(world, DependencyStatus::Available));
+    world.SetService<RemoteConfigService>(
+        std::make_shared<SimulatedRemoteConfigService>(world, std::map<std::string, std::string>{}));
+  }
+  MainController* MakeRootWithAnalytics() {
+    // The root finds its children when it is created, so they come first.
+    SceneNode* node = world.CreateNode("Main");
+    remote = node->CreateChild("RemoteConfig")->AddComponent<RemoteConfigController>();
+    themes = node->CreateChild("Themes")->AddComponent<ThemeManager>();
+    node->CreateChild("Analytics")->AddComponent<AnalyticController>();
+    return node->AddComponent<MainController>();
+  }
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : analytics->Events()) names.push_back(e.Name);
+    return names;
+  }
+  static size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return i;
+    ADD_FAILURE() << "no line \"" << line << "\"";
+    return lines.size();
+  }
+
+  std::shared_ptr<SimulatedOs> os = std::make_shared<SimulatedOs>();
+  std::shared_ptr<SimulatedImageFetcher> images = std::make_shared<SimulatedImageFetcher>(world);
+  std::shared_ptr<RecordingAnalyticsService> analytics = std::make_shared<RecordingAnalyticsService>();
+  std::shared_ptr<SimulatedPushMessaging> push = std::make_shared<SimulatedPushMessaging>();
+};
+
+TEST_F(StartUpTest, FirstFrameSettingsThenTheServicesInOrder) {
+  ScopedLogCapture log;
+  MainController* root = MakeRootWithAnalytics();
+  ASSERT_NE(root->AnalyticController.Get(), nullptr);
+  for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
+
+  EXPECT_EQ(os->VSyncCount, 0);
+  EXPECT_EQ(os->TargetFrameRate, 60);
+  EXPECT_TRUE(os->ScreenNeverSleeps);
+  EXPECT_FALSE(os->MultiTouch);
+  EXPECT_EQ(images->CacheClears, 1);
+
+  const std::vector<std::string> lines = log.Texts();
+  const size_t bundle = IndexOf(lines, "Bundle ID: com.crease.foldpuzzle");
+  const size_t active = IndexOf(lines, "User Active: Session - 0, Day - 0, DateTime - 0001-01-01T00:00:00");
+  const size_t services = IndexOf(lines, "==> Services Initialized: True");
+  const size_t firstOpen = IndexOf(lines, "==> Handle First Open");
+  EXPECT_LT(bundle, active);
+  EXPECT_LT(active, services);
+  EXPECT_LT(services, firstOpen);
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"loading_start", "campaign_first_open", "economy_earn"}));
+  EXPECT_FALSE(User().IsFirstOpen());
+  EXPECT_TRUE(root->IsFirstTimeOpen);
+}
+
+TEST_F(StartUpTest, PushHandlersLogTheSenderButNeverTheToken) {
+  MakeRootWithAnalytics();
+  for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
+  ScopedLogCapture log;
+  push->DeliverToken("tok-5f2e9a-secret");
+  push->DeliverMessage("sender-42");
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Received Registration Token: ", "Received a new message from: sender-42"}));
+  for (const auto& line : log.Sink().Lines()) EXPECT_EQ(line.text.find("tok-5f2e9a"), std::string::npos) << line.text;
+}
+
+TEST_F(StartUpTest, WithoutServicesNoPushHandlersAndNoLoadingStart) {
+  world.SetService<ServicesClient>(std::make_shared<SimulatedServicesClient>(world, DependencyStatus::UnavailableOther));
+  MakeRootWithAnalytics();
+  for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
+  ScopedLogCapture log;
+  push->DeliverToken("tok");
+  EXPECT_TRUE(log.Texts().empty());
+  EXPECT_TRUE(analytics->Events().empty()) << "analytics send nothing without the services";
+  EXPECT_FALSE(User().IsFirstOpen()) << "the gift is still handled";
+}
+
+TEST_F(StartUpTest, StorePageReachabilityAndImagePrefetchGoThroughTheSystem) {
+  MainController* root = MakeRootWithAnalytics();
+  root->OpenAppInStore();
+  EXPECT_EQ(os->OpenedUrls, (std::vector<std::string>{"market://details?id=com.crease.foldpuzzle"}));
+
+  ScopedLogCapture log;
+  EXPECT_TRUE(root->CheckInternetReachable());
+  EXPECT_TRUE(log.Texts().empty());
+  os->Reachable = false;
+  EXPECT_FALSE(root->CheckInternetReachable());
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Error. Check internet connection!"}));
+
+  root->PreDownloadImage("https://cdn.example.com/a.png", true);
+  root->PreDownloadImage("https://cdn.example.com/b.png", false);
+  ASSERT_EQ(images->Requests.size(), 2u);
+  EXPECT_EQ(images->Requests[0].Url, "https://cdn.example.com/a.png");
+  EXPECT_TRUE(images->Requests[0].UseCache);
+  EXPECT_FALSE(images->Requests[1].UseCache);
 }
 
 TEST(BaseController, UtilitiesRunWhatIsGiven) {
