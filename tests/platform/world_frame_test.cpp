@@ -1,6 +1,7 @@
-// The frame's system phase and first-frame phase reuse their working lists from frame to
-// frame; these pin down what that must not change: which systems run in the frame they are
-// added or removed in, and which components wait for their first frame and in what order.
+// The frame's hot paths keep their working storage and remember component type checks; these
+// pin down what that must not change: which systems run in the frame they are added or
+// removed in, which components wait for their first frame and in what order, and what a
+// component lookup answers for bases, derived types and several bases.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,41 @@ TEST(WorldFirstFrame, InactiveComponentsWaitAcrossFramesAndStartOnceInOrder) {
   for (int i = 0; i < 3; ++i) w.Tick(1 / 60.f);
   EXPECT_EQ(journal, (std::vector<std::string>{"shown", "shown+spawned", "hidden"}));
   gJournal = nullptr;
+}
+
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+class BaseThing : public Component {
+  CREASE_COMPONENT(BaseThing)
+};
+// Component is not its first base: the lookup must adjust the pointer as a cast would.
+class DerivedThing : public Tagged, public BaseThing {
+  CREASE_COMPONENT(DerivedThing)
+};
+class OtherThing : public Component {
+  CREASE_COMPONENT(OtherThing)
+};
+
+TEST(ComponentLookup, AnswersAsACastWouldForBasesDerivedTypesAndSeveralBases) {
+  World w;
+  SceneNode* a = w.CreateNode("A");
+  a->AddComponent<OtherThing>();
+  auto* derived = a->AddComponent<DerivedThing>();
+  SceneNode* b = w.CreateNode("B");
+  auto* base = b->AddComponent<BaseThing>();
+  // Asked twice each: the first answer is cast, the second remembered.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(a->GetComponent<DerivedThing>(), derived);
+    EXPECT_EQ(a->GetComponent<BaseThing>(), static_cast<BaseThing*>(derived));
+    EXPECT_EQ(a->GetComponent<DerivedThing>()->tag, 7);
+    EXPECT_EQ(b->GetComponent<BaseThing>(), base);
+    EXPECT_EQ(b->GetComponent<DerivedThing>(), nullptr) << "a base is not its derived type";
+    EXPECT_EQ(b->GetComponent<OtherThing>(), nullptr);
+    EXPECT_EQ(a->GetComponents<Component>().size(), 2u);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -21,6 +22,28 @@ class Scene;
 class World;
 
 enum class Space { Self, World };
+
+namespace detail {
+// `dynamic_cast<T*>(c)` answered from a table per T: whether a component is a T depends only
+// on its dynamic type, and the library's cast (which compares type names along the whole
+// class chain) was most of a frame's cost in interface-heavy scenes, where every node is asked
+// for its rectangle, safe area and layout group each frame. A type is cast once, the first
+// time it is met; later answers are a pointer comparison.
+template <class T, class C>
+T* ComponentAs(C* c) {
+  struct Known {
+    const std::type_info* type;
+    bool isA;
+  };
+  static std::vector<Known> known;
+  const std::type_info* type = &typeid(*c);
+  for (const Known& k : known)
+    if (k.type == type) return k.isA ? static_cast<T*>(c) : nullptr;
+  T* t = dynamic_cast<T*>(c);
+  known.push_back({type, t != nullptr});
+  return t;
+}
+}  // namespace detail
 
 class SceneNode final : public Object {
  public:
@@ -136,14 +159,14 @@ class SceneNode final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroying(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
     return out;
   }
   /// This node first, then its ancestors. Without `includeInactive`, inactive nodes are skipped.
@@ -188,7 +211,7 @@ class SceneNode final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
     for (auto& c : _children) c->CollectInChildren<T>(out, includeInactive);
   }
   static bool IsComponentDestroying(const Component* c);
