@@ -140,9 +140,12 @@ const char* OnUnload(int, const void*, void*) {
 void Loop() {
   double now = emscripten_get_now();
   // Displays faster than 60 Hz call more often: skip until a 60th of a second has passed
-  // (with a little slack so a 60 Hz display never skips).
-  if (!g->firstFrame && now - g->lastFrame < 1000.0 / 60.0 - 2.0) return;
-  g->lastFrame = now;
+  // (with a little slack so a 60 Hz display never skips). The schedule advances by whole
+  // periods rather than to `now`, so a 90 or 144 Hz display still averages 60 frames a second
+  // instead of dropping to every second call; after a stall it restarts from now.
+  constexpr double kPeriod = 1000.0 / 60.0;
+  if (!g->firstFrame && now - g->lastFrame < kPeriod - 2.0) return;
+  g->lastFrame = std::max(g->lastFrame + kPeriod, now - kPeriod);
   if (g->hidden) return;
   ResizeCanvas();
   float dt = static_cast<float>((now - g->last) / 1000.0);
