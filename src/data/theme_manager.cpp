@@ -28,7 +28,12 @@ void ThemeManager::UpdateThemeDataFromRemoteConfig() {
     row->LevelId = remote.level_id;
     row->ThemeAssetId = remote.theme_asset_id;
     row->Price = remote.price;
-    row->ListLevelId = remote.list_level;
+    // A run of no levels could never be played or completed: keep the table's run levels.
+    if (remote.list_level.empty())
+      Log::Warning("Remote theme " + std::to_string(remote.theme_id) +
+                   " gives no run levels; the table's run levels are kept");
+    else
+      row->ListLevelId = remote.list_level;
   }
 }
 

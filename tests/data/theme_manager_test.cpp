@@ -168,6 +168,23 @@ TEST_F(ThemeManagerTest, RemoteCorrectionsChangeKnownRowsOnly) {
   EXPECT_EQ(themes->GetInfoThemeById(3)->Price, 999);
 }
 
+TEST_F(ThemeManagerTest, RemoteRowWithoutRunLevelsKeepsTheTablesRun) {
+  const std::vector<std::string> tableRun = themes->GetInfoThemeById(2)->ListLevelId;
+  ASSERT_FALSE(tableRun.empty());
+  std::string error;
+  ASSERT_TRUE(JsonCodec::DecodeAs(R"([{"theme_id":2,"level_id":9,"theme_asset_id":1,"price":40}])",
+                                  ConfigGame::ListThemeRemoteConfig, &error))
+      << error;
+  ScopedLogCapture log;
+  themes->UpdateThemeDataFromRemoteConfig();
+  const ThemeEntity::Param* two = themes->GetInfoThemeById(2);
+  EXPECT_EQ(two->LevelId, 9);
+  EXPECT_EQ(two->Price, 40);
+  EXPECT_EQ(two->ListLevelId, tableRun);
+  ASSERT_EQ(log.Sink().Lines().size(), 1u);
+  EXPECT_EQ(log.Sink().Lines()[0].level, LogLevel::Warning);
+}
+
 TEST_F(ThemeManagerTest, LookupsFollowTableOrder) {
   // Themes 3 and 4 both open at level 5: the first in table order answers.
   ASSERT_NE(themes->GetInfoTheme(5), nullptr);
