@@ -1,17 +1,23 @@
-// Engine CPU per frame in the headless app on a heavy puzzle screen: twelve copies of the
-// attachment puzzle (24 plates, 12 attachments, 36 fold lines) with every plate and attachment
-// turning for the whole run, an interface canvas of HUD widgets over it and a count-up tween
-// rewriting a label every frame. Each benchmark iteration is one frame; the counters give the
-// median and the 99th percentile of 10,000 frame times and the heap allocations per frame
-// once the pools are warm (expected 0).
+// Engine CPU per frame in the headless app, two screens:
 //
-// The same frame is measured twice: the headless tick alone, and the tick followed by building
-// the draw list (a null graphics backend), which is what a device adds before the GPU.
+// - the game itself on its heaviest shipped level (most plates, then most components), booted
+//   through the real flow with the HUD up, every plate of the level folding for the whole run
+//   (attachments turn with their plates) and the HUD's gem counter counting up in every frame;
+// - a generated heavy puzzle screen: twelve copies of the attachment puzzle (24 plates, 12
+//   attachments, 36 fold lines) turning, an interface canvas of HUD widgets over it and a
+//   count-up label, which shows the engine's cost apart from the game's own components.
+//
+// Each benchmark iteration is one frame; the counters give the median and the 99th percentile
+// of 10,000 frame times and the heap allocations per frame once the pools are warm. The
+// generated screen is also measured with the draw list built after each tick (a null graphics
+// backend), which is what a device adds before the GPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +30,11 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
+#include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
 #include "puzzle/fold_plate_controller.h"
+#include "puzzle/my_func.h"
 
 namespace crease {
 namespace {
@@ -138,8 +146,97 @@ struct HeavyScreen {
   }
 };
 
+// The shipped level with the most plates (then the most components): its name and counts.
+struct HeaviestLevel {
+  std::string name;
+  int plates = -1;
+  int components = 0;
+};
+
+HeaviestLevel FindHeaviestLevel() {
+  HeaviestLevel best;
+  const std::regex levelName("[0-9]+");
+  for (const auto& entry : std::filesystem::directory_iterator(CREASE_CONTENT_DIR "/Scenes")) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".json" || !std::regex_match(stem, levelName)) continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto count = [&text](const std::string& what) {
+      int n = 0;
+      for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    const int plates = count("\"FoldPlateController\"");
+    const int components = count("\"type\"");
+    if (plates > best.plates || (plates == best.plates && components > best.components)) best = {stem, plates, components};
+  }
+  return best;
+}
+
+// The game booted on its heaviest level, every plate folding, the gem counter counting up.
+struct GameLevelScreen {
+  std::unique_ptr<App> app;
+  std::vector<FoldPlateController*> plates;
+  HeaviestLevel level = FindHeaviestLevel();
+  float shown = 0;
+  std::string error;
+
+  GameLevelScreen() {
+    auto found = std::find(ConfigGame::LevelOrderList.begin(), ConfigGame::LevelOrderList.end(), level.name);
+    if (found == ConfigGame::LevelOrderList.end()) {
+      error = "the heaviest level '" + level.name + "' is not in the level order";
+      return;
+    }
+    const auto index = found - ConfigGame::LevelOrderList.begin();
+    App::Options options;
+    options.ContentDir = CREASE_CONTENT_DIR;
+    options.Now = DateTime::Parse("2026-01-01T12:00:00+00:00").value;
+    options.Store = std::make_shared<MemoryPreferenceStore>();
+    // A returning player on that level, so no first-run gift or consent screen is in the way.
+    options.Store->Set("UserData", "{\"CurrentLevel\":" + std::to_string(index) +
+                                       ",\"Gem\":500,\"IsFirstOpen\":false,\"IsAcceptGDPR\":true}");
+    app = App::Create(options, error);
+    if (!app) return;
+    if (AppResult booted = app->Boot(); !booted.Ok) {
+      error = booted.Error;
+      app.reset();
+      return;
+    }
+    World& world = app->GetWorld();
+    SceneNode* title = nullptr;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+      app->Tick(kDt);
+      title = world.Find("UIGame/Safe/LevelTitle");
+      if (title && title->ActiveInHierarchy() && !world.FindComponents<FoldPlateController>().empty()) break;
+    }
+    plates = world.FindComponents<FoldPlateController>();
+    Text* gem = world.Find("UIGame/Safe/BtnGemBox/GemText") ? world.Find("UIGame/Safe/BtnGemBox/GemText")->GetComponent<Text>() : nullptr;
+    if (plates.empty() || !gem) {
+      error = "the level did not become playable within 30 s";
+      app.reset();
+      return;
+    }
+    for (int frame = 0; frame < 120; ++frame) app->Tick(kDt);  // intro animations settle
+    for (FoldPlateController* p : plates) {
+      p->FoldDuration = 1e6f;  // folds that outlast the run
+      p->FoldBody();
+    }
+    Ref<Text> label(gem);
+    world.Tweens().Float(0, 999999, 1e6f, [label](float v) {
+      if (label) label->Content = MyFunc::FormatMoney(static_cast<int>(v));
+    });
+  }
+
+  bool AllTurning() const {
+    for (FoldPlateController* p : plates)
+      if (p->State != FoldPlateState::Folding) return false;
+    return !plates.empty();
+  }
+};
+
+template <class Screen>
 void FrameTimes(benchmark::State& state, bool draw) {
-  HeavyScreen screen;
+  Screen screen;
   if (!screen.app) {
     state.SkipWithError(screen.error.c_str());
     return;
@@ -174,10 +271,17 @@ void FrameTimes(benchmark::State& state, bool draw) {
   state.counters["plates"] = static_cast<double>(screen.plates.size());
 }
 
-void BM_HeavyFrameHeadless(benchmark::State& state) { FrameTimes(state, false); }
+void BM_HeaviestLevelFrameHeadless(benchmark::State& state) {
+  FrameTimes<GameLevelScreen>(state, false);
+  const HeaviestLevel level = FindHeaviestLevel();
+  state.SetLabel("level " + level.name + ", " + std::to_string(level.components) + " components");
+}
+BENCHMARK(BM_HeaviestLevelFrameHeadless)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_HeavyFrameHeadless(benchmark::State& state) { FrameTimes<HeavyScreen>(state, false); }
 BENCHMARK(BM_HeavyFrameHeadless)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
-void BM_HeavyFrameWithDrawList(benchmark::State& state) { FrameTimes(state, true); }
+void BM_HeavyFrameWithDrawList(benchmark::State& state) { FrameTimes<HeavyScreen>(state, true); }
 BENCHMARK(BM_HeavyFrameWithDrawList)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
