@@ -281,3 +281,36 @@ TEST_F(SimulatedAdNetworkTest, ProfilesDecideInitialisationAndFill) {
 
 }  // namespace
 }  // namespace crease
+
+namespace crease {
+namespace {
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+TEST(OsPort, DesktopOpenerIsLookedUpOnlyInAbsolutePathEntries) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "crease_opener_test";
+  fs::create_directories(dir / "bin");
+  const fs::path opener = dir / "bin" / "xdg-open";
+  { std::ofstream(opener) << "#!/bin/sh\n"; }
+  fs::permissions(opener, fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  // A relative entry that holds an opener too must never be used.
+  fs::create_directories("crease_opener_rel");
+  { std::ofstream("crease_opener_rel/xdg-open") << "#!/bin/sh\n"; }
+  fs::permissions("crease_opener_rel/xdg-open", fs::perms::owner_all);
+  setenv("PATH", ("crease_opener_rel::" + (dir / "bin").string()).c_str(), 1);
+  EXPECT_EQ(DesktopOs::FindOpener(), opener.string());
+  setenv("PATH", "crease_opener_rel", 1);
+  EXPECT_EQ(DesktopOs::FindOpener(), "");
+  DesktopOs os("com.crease.foldpuzzle");
+  EXPECT_FALSE(os.OpenUrl("https://example.com")) << "no opener: nothing opens";
+  EXPECT_FALSE(os.OpenUrl("file:///etc/passwd"));
+  setenv("PATH", saved.c_str(), 1);
+  fs::remove_all(dir);
+  fs::remove_all("crease_opener_rel");
+}
+#endif
+
+}  // namespace
+}  // namespace crease

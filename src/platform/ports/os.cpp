@@ -124,9 +124,14 @@ bool DesktopOs::OpenUrl(const std::string& url) {
     Log::Warning("No program to open addresses was found on PATH");
     return false;
   }
+  // A desktop has no store app: a store link opens the store's web page instead.
+  std::string target = url;
+  static const std::string kMarket = "market://details?id=";
+  if (target.compare(0, kMarket.size(), kMarket) == 0)
+    target = "https://play.google.com/store/apps/details?id=" + target.substr(kMarket.size());
   // Started directly, the address as its only argument: no shell ever reads it.
   std::string arg0 = opener;
-  std::string arg1 = url;
+  std::string arg1 = target;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) return false;

@@ -10,7 +10,8 @@
 ///
 /// Backends:
 ///   `DesktopOs`    opens an address with the opener found on PATH (xdg-open, or open on a
-///                  Mac), started directly with the address as its one argument; cannot
+///                  Mac), started directly with the address as its one argument (a store
+///                  link becomes the store's web page); cannot
 ///                  launch other apps (callers fall back to the store page); reachability
 ///                  from the network interfaces that are up
 ///   `SimulatedOs`  records what was asked (tests and the headless driver)
