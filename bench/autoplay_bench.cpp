@@ -1,8 +1,11 @@
-// Headless speed: the driver playing puzzles to the end the way a bot would, in simulated
-// time. For each puzzle it reads the accepted order from `puzzle`, taps the plates in it
-// (ordered plates by their number, then the anytime plates, then any plate still flat), waits
-// for each fold, and checks that the puzzle reports a win. Reports simulated frames per
-// second of real time and how many times faster than real time the run is.
+// Headless speed: the driver playing the way a bot would, in simulated time, reporting
+// simulated frames per second of real time and how many times faster than real time that is.
+//
+// - The whole game: boot, then every level of the default order in turn — the accepted order
+//   read from `puzzle` and tapped (ordered plates by their number, then the anytime plates,
+//   then any plate still flat), the level end's next button clicked, every ad watched to its
+//   end, theme screens kept and popups closed — until the order runs out.
+// - The fixture puzzles opened on their own and solved the same way (no game flow around them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +17,12 @@
 #include "common/app.h"
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
+#include "data/config_game.h"
 #include "platform/log/log.h"
+#include "platform/store/preference_store.h"
+#include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
 
 namespace crease {
 namespace {
@@ -29,8 +37,9 @@ struct Bot {
   std::unique_ptr<HeadlessDriver> driver;
   std::string error;
 
-  Bot() {
+  explicit Bot(std::shared_ptr<PreferenceStore> store = nullptr) {
     App::Options options;
+    options.Store = std::move(store);
     options.Now = DateTime::Parse("2026-01-01T12:00:00+00:00").value;
     app = App::Create(options, error);
     if (!app) return;
@@ -44,10 +53,8 @@ struct Bot {
     return answer;
   }
 
-  // Plays one puzzle; answers whether it ended in a win.
-  bool Play(const std::string& scene) {
-    if (!Do({{"op", "open"}, {"scene", scene}})["ok"].get<bool>()) return false;
-    Do({{"op", "frames"}, {"n", 1}});
+  // Taps the loaded puzzle's plates in an accepted order.
+  bool Solve() {
     Json puzzle = Do({{"op", "puzzle"}});
     if (!puzzle["ok"].get<bool>()) return false;
     std::vector<std::string> taps;
@@ -64,17 +71,137 @@ struct Bot {
     }
     for (const Json& path : puzzle["anytime"]) add(path);
     for (const Json& plate : puzzle["plates"]) add(plate["path"]);
+    lastTaps.clear();
     for (const std::string& path : taps) {
-      Do({{"op", "tap"}, {"path", path}});
+      lastTaps += " " + path + "=" + Do({{"op", "tap"}, {"path", path}}).dump();
       Do({{"op", "wait"}, {"seconds", 0.6}});
     }
+    return true;
+  }
+
+  // Plays one fixture puzzle on its own; answers whether it ended in a win.
+  bool Play(const std::string& scene) {
+    if (!Do({{"op", "open"}, {"scene", scene}})["ok"].get<bool>()) return false;
+    Do({{"op", "frames"}, {"n", 1}});
+    if (!Solve()) return false;
     Do({{"op", "wait"}, {"seconds", 2}});
     Json results = Do({{"op", "puzzle"}})["results"];
     return !results.empty() && results.back().get<bool>();
   }
 
   long long Frame() { return Do({{"op", "time"}})["frame"].get<long long>(); }
+  std::string stop = "the order ran out";
+  std::string lastTaps;
+
+  long long Level() {
+    Json user = Do({{"op", "get"}, {"record", "user"}});
+    if (!user["ok"].get<bool>()) return -1;
+    return Json::parse(user["json"].get<std::string>()).value("CurrentLevel", -1LL);
+  }
+
+  bool Active(const std::string& path) {
+    SceneNode* n = app->GetWorld().Find(path);
+    return n && n->ActiveInHierarchy();
+  }
+
+  // The interface on screen, for the report of a run that stopped early.
+  std::string Showing() {
+    std::string out;
+    for (const char* rootName : {"Popups", "UIGame/Safe", "SimulatedAd"})
+      if (SceneNode* root = app->GetWorld().Find(rootName))
+        for (SceneNode* child : root->Children())
+          if (child->ActiveInHierarchy()) out += " " + child->Path();
+    Json puzzle = Do({{"op", "puzzle"}});
+    return out + "; taps" + lastTaps + "; puzzle " + puzzle.dump();
+  }
+
+  // Whatever stands between a won level and the next one: the next buttons, a theme screen,
+  // an open popup, an ad on screen.
+  void ClearTheWay() {
+    for (const char* path : {"UIGame/Safe/BtnNext", "UIGame/Safe/BtnNextPermanent", "UIGame/Safe/BtnKeepIt"})
+      if (Active(path)) Do({{"op", "click"}, {"path", path}});
+    if (SceneNode* popups = app->GetWorld().Find("Popups"))
+      for (Button* b : popups->GetComponentsInChildren<Button>())
+        if (b->Node()->Name() == "BtnClose") Do({{"op", "click"}, {"path", b->Node()->Path()}});
+    Do({{"op", "ad"}, {"action", "finish"}});
+  }
+
+  // Boots and plays the default order through; answers the levels won.
+  int PlayGame() {
+    if (!Do({{"op", "boot"}})["ok"].get<bool>()) return 0;
+    int won = 0;
+    const size_t levels = ConfigGame::LevelOrderList.size();
+    for (size_t i = 0; i < levels; ++i) {
+      Json ready = Do({{"op", "until"}, {"path", "UIGame/Safe/LevelTitle"}, {"active", true}, {"timeout", 30}});
+      if (!ready["ok"].get<bool>()) {
+        stop = "the HUD did not come back after level index " + std::to_string(i);
+        break;
+      }
+      bool playable = false;
+      for (int tries = 0; tries < 120 && !playable; ++tries) {
+        Json puzzle = Do({{"op", "puzzle"}});
+        // A fresh puzzle: taking taps, nothing folded (the won level's folded plates can
+        // still be on screen while the next one loads).
+        playable = puzzle["ok"].get<bool>() && puzzle.value("isCanPlaying", false) && puzzle["history"].empty();
+        if (playable)
+          for (const Json& plate : puzzle["plates"]) playable = playable && plate["state"] == "Unfolded";
+        if (!playable) {
+          Do({{"op", "wait"}, {"seconds", 0.25}});
+          ClearTheWay();  // the previous level's end screen, a theme screen, an ad
+        }
+      }
+      // Plates may still be settling into place when the puzzle starts taking taps.
+      Do({{"op", "wait"}, {"seconds", 1}});
+      const long long level = Level();
+      if (!playable || level < 0 || !Solve()) {
+        stop = "level index " + std::to_string(level) + " did not become playable";
+        break;
+      }
+      bool moved = false;
+      for (int tries = 0; tries < 60 && !moved; ++tries) {
+        Do({{"op", "wait"}, {"seconds", 0.5}});
+        ClearTheWay();
+        moved = Level() != level;
+      }
+      if (!moved) {
+        stop = "level index " + std::to_string(level) + " was not left after its taps" + Showing();
+        break;
+      }
+      ++won;
+      if (Level() == 0) {
+        stop = "the order wrapped around";
+        break;
+      }
+    }
+    return won;
+  }
 };
+
+void BM_AutoplayWholeGame(benchmark::State& state) {
+  long long frames = 0;
+  double seconds = 0;
+  int won = 0;
+  std::string lastStop;
+  for (auto _ : state) {
+    Bot bot(std::make_shared<MemoryPreferenceStore>());
+    if (!bot.app) {
+      state.SkipWithError(bot.error.c_str());
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    won = bot.PlayGame();
+    lastStop = bot.stop;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frames += bot.Frame();
+  }
+  state.counters["sim_frames_per_s"] = static_cast<double>(frames) / seconds;
+  state.counters["x_real_time"] = static_cast<double>(frames) * kDt / seconds;
+  state.counters["levels_won"] = won;
+  state.counters["levels_in_order"] = static_cast<double>(ConfigGame::LevelOrderList.size());
+  state.SetLabel(lastStop);
+  state.counters["sim_minutes"] = static_cast<double>(frames) * kDt / 60 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoplayWholeGame)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_AutoplayFixturePuzzles(benchmark::State& state) {
   Bot bot;
