@@ -5,18 +5,21 @@
 #include "data/config_game.h"
 #include "data/data_manager.h"
 #include "data/game_info.h"
+#include "data/theme_manager.h"
 #include "flow/flow_fixture.h"
 #include "flow/game_controller.h"
 #include "flow/level_controller.h"
 #include "flow/level_scene_manager.h"
 #include "flow/main_controller.h"
 #include "flow/win_animation_controller.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "ui/audio_controller.h"
 
 namespace crease {
 namespace {
@@ -205,6 +208,29 @@ TEST_F(LevelSceneTest, BackgroundShowsTheCurrentThemeAndKeepsTheSceneOnAFailedLo
     EXPECT_EQ(Level()->ThemeImg.Get()->Sprite, c.sprite) << c.themeId;
     EXPECT_EQ(log.Contains("Set Theme Sprites/Themes/bg_snow"), c.themeId == 4) << c.themeId;
   }
+}
+
+TEST_F(LevelSceneTest, ThemePickedWhilePlayingShowsInTheLevelAtOnce) {
+  SetThemes("{\"Params\":[" + ThemeRow(1, 0, 1, {}) + "," + ThemeRow(4, 0, 7, {}) + "]}",
+            R"({"Params":[{"ThemeAssetId":1,"ThemeImg":"Sprites/Themes/bg_meadow"},
+                          {"ThemeAssetId":7,"ThemeImg":"Sprites/Themes/bg_snow"}]})");
+  OpenWithRoot();
+  root->ThemeManager.Get()->UseTheme(4);
+  EXPECT_EQ(Level()->ThemeImg.Get()->Sprite, "Sprites/Themes/bg_snow");
+  EXPECT_EQ(DataManager::Instance().SaveGameData.CurrentThemeId, 4);
+}
+
+TEST_F(LevelSceneTest, RootStartsTheLoopedBackgroundMusicWhenCreated) {
+  SceneNode* node = world.CreateNode("Main");
+  SceneNode* audio = node->CreateChild("Audio");
+  audio->AddComponent<AudioSource>();
+  audio->AddComponent<AudioController>();
+  auto* main = node->AddComponent<MainController>();
+  EXPECT_NE(main->Audio.Get(), nullptr);
+  const auto played = TakeSounds();
+  EXPECT_EQ(played, std::vector<std::string>{"Audios/BG"});
+  ASSERT_FALSE(speaker->All().empty());
+  EXPECT_TRUE(speaker->All().front().loop);
 }
 
 TEST_F(LevelSceneTest, HideWinImageHidesTheFinishedPicture) {
