@@ -106,6 +106,30 @@ TEST(CanvasPainter, HigherSortOrderCanvasDrawsOnTop) {
   EXPECT_EQ(list.uiVertices.back().color, Vec4(0, 0, 1, 1));
 }
 
+TEST(CanvasPainter, NegativeSortOrderCanvasesAreBackdropsBehindTheScene) {
+  struct Case {
+    const char* name;
+    int backdropOrder;
+    size_t behind;
+  } cases[] = {{"backdrop at -1", -1, 1}, {"no backdrop", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrame f;
+    f.canvas->SortOrder = c.backdropOrder;
+    f.ImageBox(nullptr, "Picture", {0, 0}, {10, 10})->Color = {1, 0, 0, 1};
+    SceneNode* hud = f.world.CreateNode("Hud");
+    hud->AddComponent<Canvas>()->SortOrder = 1;
+    auto* rt = hud->CreateChild("Img");
+    rt->AddComponent<RectTransform>();
+    rt->AddComponent<Image>()->Color = {0, 0, 1, 1};
+    const DrawList& list = f.Draw();
+    // Both are plain colour quads on the white texture: a backdrop must still not share its
+    // batch with what draws over the scene.
+    ASSERT_EQ(list.uiBatches.size(), c.behind + 1);
+    EXPECT_EQ(list.uiBatchesBehindScene, c.behind);
+  }
+}
+
 std::shared_ptr<const Font> TestFont() {
   static auto font = Font::FromFile(std::string(CREASE_CONTENT_DIR) + "/Fonts/DejaVuSans-Bold.ttf");
   return font;

@@ -163,15 +163,20 @@ Json Camera() {
 
 Json Background() {
   Json bg = Node("Background");
-  // Every canvas is drawn over the scene, a background one too, so an active background
-  // would hide the puzzle. It stays switched off (the camera's paper colour shows instead)
-  // until canvases can be drawn behind the scene; the controllers work on it either way.
-  bg["active"] = false;
+  // A canvas with a negative sort order is a backdrop: it is drawn behind the puzzle.
   bg["components"] = Json::array({Json{{"type", "Canvas"}, {"SortOrder", -1}}});
   Json theme = Node("ThemeImg");
   theme["components"] = Json::array(
       {Stretched(), Json{{"type", "Image"}, {"Sprite", "Sprites/Themes/bg_sky"}, {"RaycastTarget", false}}});
+  bg["children"] = Json::array({theme});
+  return bg;
+}
+
+Json Curtain() {
   // A curtain that fades the level in after a theme run opens, and out before its first level.
+  // It covers the puzzle too, so it has a canvas of its own over the scene and under the HUD.
+  Json curtain = Node("Curtain");
+  curtain["components"] = Json::array({Json{{"type", "Canvas"}, {"SortOrder", 5}}});
   Json transition = Node("Transition");
   Json states = Json::array({
       Json{{"Name", "CircleStart"},
@@ -184,8 +189,8 @@ Json Background() {
       Json{{"type", "Image"}, {"Color", Json::array({0.17, 0.2, 0.3, 0.0})}, {"RaycastTarget", false}},
       Json{{"type", "Animator"}, {"States", states}},
   });
-  bg["children"] = Json::array({theme, transition});
-  return bg;
+  curtain["children"] = Json::array({transition});
+  return curtain;
 }
 
 Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
@@ -217,7 +222,7 @@ Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
       Json{{"type", "LevelController"},
            {"FoldPlateMotion", Ref("Level/FoldPlateMotion")},
            {"ThemeImg", Ref("Background/ThemeImg", "Image")},
-           {"_animatorSceneTrasition", Ref("Background/Transition", "Animator")},
+           {"_animatorSceneTrasition", Ref("Curtain/Transition", "Animator")},
            {"WinImg", Ref("Level/MainImage/WinImg")},
            {"ShadowImg", Ref("Level/ShadowImage/ShadowImg")}},
       Json{{"type", "WinAnimationController"},
@@ -272,7 +277,7 @@ Json LevelScene(const LevelPlan& plan, const AtlasLayout& layout) {
   game["components"] = Json::array({Json{{"type", "GameController"}}});
   game["children"] = Json::array({Puzzle(plan, layout)});
   Json scene{{"format", "crease-scene/1"}};
-  scene["nodes"] = Json::array({Camera(), Background(), WinRig(plan, layout), game});
+  scene["nodes"] = Json::array({Camera(), Background(), Curtain(), WinRig(plan, layout), game});
   return scene;
 }
 

@@ -263,8 +263,10 @@ void GlRenderBackend::Submit(const DrawList& list) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
 
+  const size_t behind = std::min(list.uiBatchesBehindScene, list.uiBatches.size());
+  if (behind > 0) DrawUi(list, 0, behind);
   if (list.hasCamera && !list.meshes.empty()) DrawMeshes(list);
-  if (!list.uiBatches.empty()) DrawUi(list);
+  if (list.uiBatches.size() > behind) DrawUi(list, behind, list.uiBatches.size());
   glBindVertexArray(0);
   if (_frame % 120 == 0) SweepTextures();
 }
@@ -306,7 +308,7 @@ void GlRenderBackend::DrawMeshes(const DrawList& list) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderBackend::DrawUi(const DrawList& list) {
+void GlRenderBackend::DrawUi(const DrawList& list, size_t begin, size_t end) {
   glUseProgram(_uiProgram);
   glBindVertexArray(_uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
@@ -319,7 +321,8 @@ void GlRenderBackend::DrawUi(const DrawList& list) {
   glUniform1i(_uu.tex, 0);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  for (const UiBatch& b : list.uiBatches) {
+  for (size_t i = begin; i < end; ++i) {
+    const UiBatch& b = list.uiBatches[i];
     if (b.clip.z >= 0) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y), static_cast<GLsizei>(std::max(0.0f, b.clip.z)),

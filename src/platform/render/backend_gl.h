@@ -41,7 +41,8 @@ class GlRenderBackend : public RenderBackend {
   uint32_t Bind(const DrawList& list, int index, int unit);
   void SweepTextures();
   void DrawMeshes(const DrawList& list);
-  void DrawUi(const DrawList& list);
+  /// Draws uiBatches[begin, end): backdrops before the meshes, the rest after them.
+  void DrawUi(const DrawList& list, size_t begin, size_t end);
 
   bool _ok = false;
   uint32_t _meshProgram = 0, _uiProgram = 0;

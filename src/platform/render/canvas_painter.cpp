@@ -22,6 +22,10 @@ void CanvasPainter::Paint(World& world, UiPainter& painter) {
     if (!canvas || !canvas->IsLive()) continue;
     for (Graphic* g : canvas->GraphicsInDrawOrder())
       if (g) PaintGraphic(*g, painter);
+    if (canvas->SortOrder < 0) {
+      painter.Break();
+      painter.Out().uiBatchesBehindScene = painter.Out().uiBatches.size();
+    }
   }
   painter.SetClip(nullptr);
   painter.SetTransform(Mat4(1));

@@ -77,6 +77,9 @@ struct DrawList {
   std::vector<UiDrawVertex> uiVertices;
   std::vector<uint32_t> uiIndices;
   std::vector<UiBatch> uiBatches;  ///< in draw order
+  /// The first this many `uiBatches` are drawn before the meshes: canvases with a negative
+  /// sort order are backdrops behind the scene (a level's theme picture); the rest draw over it.
+  size_t uiBatchesBehindScene = 0;
 
   void Clear();
 };
@@ -90,6 +93,7 @@ inline void DrawList::Clear() {
   uiVertices.clear();
   uiIndices.clear();
   uiBatches.clear();
+  uiBatchesBehindScene = 0;
 }
 
 /// The GPU side of rendering. Implementations: `NullRenderBackend` (headless, counts),

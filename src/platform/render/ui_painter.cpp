@@ -29,7 +29,9 @@ int UiPainter::TextureIndex(const std::shared_ptr<const Texture>& texture) {
 void UiPainter::Triangles(const Vec2* pos, const Vec2* uv, int count, const uint32_t* tri, int triCount, int texture,
                           Color color) {
   if (color.a <= 0 || triCount <= 0) return;
-  if (_out.uiBatches.empty() || _out.uiBatches.back().texture != texture || _out.uiBatches.back().clip != _clip) {
+  if (_breakBatch || _out.uiBatches.empty() || _out.uiBatches.back().texture != texture ||
+      _out.uiBatches.back().clip != _clip) {
+    _breakBatch = false;
     UiBatch b;
     b.firstIndex = static_cast<uint32_t>(_out.uiIndices.size());
     b.texture = texture;

@@ -30,6 +30,8 @@ class UiPainter {
   const Mat4& Transform() const { return _transform; }
   /// Clips what follows to a pixel rectangle (x, y, width, height), or nothing when null.
   void SetClip(const Vec4* pixelRect);
+  /// Ends the current batch, so what is painted next never joins what was painted before.
+  void Break() { _breakBatch = true; }
 
   /// A quad over `rect` with texture coordinates `uv` (min, max).
   void Quad(const UiRect& rect, const std::shared_ptr<const Texture>& texture, Color color,
@@ -58,6 +60,7 @@ class UiPainter {
   Mat4 _transform{1};
   Vec4 _clip{0, 0, -1, -1};
   std::unordered_map<const Texture*, int> _textureIndex;
+  bool _breakBatch = false;
 };
 
 }  // namespace crease
