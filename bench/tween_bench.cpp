@@ -40,14 +40,19 @@ void BM_StartFloatTweens(benchmark::State& state) {
   StartFloatTweens(tweens, values);
   tweens.KillAll();
   tweens.Update(kDt);
+  long allocs = 0;
   for (auto _ : state) {
+    const long before = bench::Allocations();
     StartFloatTweens(tweens, values);
+    allocs += bench::Allocations() - before;
     state.PauseTiming();
     tweens.KillAll();
     tweens.Update(kDt);  // releases the killed tweens to the pool
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["allocs_per_start"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StartFloatTweens)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
