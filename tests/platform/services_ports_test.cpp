@@ -12,6 +12,8 @@
 #include "platform/ports/http_remote_config_service.h"
 #include "platform/ports/image_fetcher.h"
 #include "platform/ports/os.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/texture.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
 
@@ -311,6 +313,70 @@ TEST(OsPort, DesktopOpenerIsLookedUpOnlyInAbsolutePathEntries) {
   fs::remove_all("crease_opener_rel");
 }
 #endif
+
+}  // namespace
+}  // namespace crease
+
+
+namespace crease {
+namespace {
+
+class HttpImageFetcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cacheDir = (std::filesystem::temp_directory_path() / "crease_image_cache_test").string();
+    std::filesystem::remove_all(cacheDir);
+    http = std::make_shared<SimulatedHttpClient>(world);
+    // A 2 x 1 picture: red on the left, blue on the right.
+    png = PngWriter::Encode(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+  }
+  void TearDown() override { std::filesystem::remove_all(cacheDir); }
+  std::shared_ptr<const Texture> Fetch(ImageFetcher& fetcher, const std::string& url, bool cache) {
+    std::shared_ptr<const Texture> got;
+    fetcher.Fetch(url, cache, [&](std::shared_ptr<const Texture> t) { got = std::move(t); });
+    for (int i = 0; i < 3; ++i) world.Tick(0.1f);
+    return got;
+  }
+  World world;
+  std::shared_ptr<SimulatedHttpClient> http;
+  std::string cacheDir;
+  std::string png;
+};
+
+TEST_F(HttpImageFetcherTest, CachedPictureAnswersWithoutTrafficUnderItsHashedName) {
+  const std::string url = "https://cdn.example.com/icons/../a.png?size=2";
+  http->SetResponse(url, {200, png, ""});
+  HttpImageFetcher fetcher(world, http, cacheDir);
+  auto first = Fetch(fetcher, url, true);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width, 2);
+  EXPECT_EQ(first->rgba[0], 255) << "red pixel first";
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(cacheDir)) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{ImageCacheFileName(url)});
+
+  auto second = Fetch(fetcher, url, true);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(http->Requests().size(), 1u) << "the cache answered";
+
+  fetcher.ClearCache();
+  EXPECT_TRUE(std::filesystem::is_empty(cacheDir));
+  Fetch(fetcher, url, false);
+  EXPECT_EQ(http->Requests().size(), 2u);
+  EXPECT_TRUE(std::filesystem::is_empty(cacheDir)) << "without the cache nothing is written";
+}
+
+TEST_F(HttpImageFetcherTest, OversizedOrBrokenDownloadsNeverAnswer) {
+  http->SetResponse("https://cdn.example.com/big.png", {200, png + std::string(4096, '\0'), ""});
+  http->SetResponse("https://cdn.example.com/page.png", {200, "<html>gone</html>", ""});
+  http->SetResponse("https://cdn.example.com/missing.png", {404, png, ""});
+  HttpImageFetcher fetcher(world, http, cacheDir, 1024);
+  EXPECT_FALSE(Fetch(fetcher, "https://cdn.example.com/big.png", true));
+  EXPECT_FALSE(Fetch(fetcher, "https://cdn.example.com/page.png", true));
+  EXPECT_FALSE(Fetch(fetcher, "https://cdn.example.com/missing.png", true));
+  EXPECT_FALSE(Fetch(fetcher, "file:///etc/passwd", true));
+  EXPECT_FALSE(std::filesystem::exists(cacheDir) && !std::filesystem::is_empty(cacheDir));
+}
 
 }  // namespace
 }  // namespace crease
