@@ -5,8 +5,8 @@
 // by a step forwards or back (or wraps around the level order), every record in the store
 // decodes, and progress after `quit` and a fresh `boot` on the same store is what it was.
 //
-// CREASE_SOAK_HOURS (simulated hours, default 0.05: three minutes, so the unit suite stays
-// quick in every build) and CREASE_SOAK_SEED (default 1) lengthen or vary the run; the CI soak
+// CREASE_SOAK_HOURS (simulated hours, default 0.02: about a minute, so the unit suite stays
+// quick in every build, sanitizers included) and CREASE_SOAK_SEED (default 1) lengthen or vary the run; the CI soak
 // stage runs several seeded runs of hours each.
 #include <gtest/gtest.h>
 
@@ -243,7 +243,7 @@ class SoakRun {
 };
 
 TEST(Soak, RandomPlayOverHoursKeepsRecordsSoundAndProgressAcrossRelaunches) {
-  const double hours = EnvNumber("CREASE_SOAK_HOURS", 0.05);
+  const double hours = EnvNumber("CREASE_SOAK_HOURS", 0.02);
   const auto seed = static_cast<uint64_t>(EnvNumber("CREASE_SOAK_SEED", 1));
   const fs::path dir = fs::temp_directory_path() / ("crease_soak_" + std::to_string(seed) + "_" +
                                                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
