@@ -27,7 +27,9 @@ set(nlohmann_json_DIR ${_json_config} CACHE PATH "nlohmann_json config" FORCE)
 
 # This Emscripten's C++ library has coroutines only as std::experimental: a small <coroutine>
 # brings them into std, as the standard header would.
-set(_shim ${CMAKE_BINARY_DIR}/libcxx-shim)
+# (The folder keeps its first name: build folders made before the <charconv> below existed
+# have it in their cached compiler flags already.)
+set(_shim ${CMAKE_BINARY_DIR}/coroutine-shim)
 file(MAKE_DIRECTORY ${_shim})
 if(NOT EXISTS /usr/share/emscripten/cache/sysroot/include/c++/v1/coroutine)
   file(WRITE ${_shim}/coroutine
