@@ -231,10 +231,15 @@ AppResult LoadWithReason(SceneLoader& loader, const std::string& scene) {
 }  // namespace
 
 AppResult App::Boot() {
+  // The application root keeps itself (and the interface) across scene loads; booting again
+  // would run a second one beside it, each answering taps and saving records.
+  if (_booted) return AppResult::Failure("the game is already running: boot once per run");
   if (!_sceneLoader->SceneExists(_options.BootScene))
     return AppResult::Failure("the game's boot scene is not available yet (no scene '" + _options.BootScene +
                               "' in the content folder)");
-  return LoadWithReason(*_sceneLoader, _options.BootScene);
+  AppResult r = LoadWithReason(*_sceneLoader, _options.BootScene);
+  if (r.Ok) _booted = true;
+  return r;
 }
 
 AppResult App::Open(const std::string& scene) {

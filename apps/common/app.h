@@ -86,7 +86,8 @@ class App {
   void Tick(float dt);
 
   /// Starts the whole game from the boot scene. Fails (and changes nothing) while the content
-  /// has no boot scene, or when it cannot be loaded.
+  /// has no boot scene, when it cannot be loaded, or when the game was already booted in this
+  /// run (a second boot would add a second application root and interface beside the first).
   AppResult Boot();
   /// Loads one scene by name on its own, replacing the loaded scenes.
   AppResult Open(const std::string& scene);
@@ -118,6 +119,7 @@ class App {
   bool _hasRemoteConfig = false;
   bool _paused = false;
   bool _quit = false;
+  bool _booted = false;
   // The store outlives the world: the data manager holds it by address until the app goes.
   std::shared_ptr<PreferenceStore> _store;
   std::unique_ptr<World> _world;
