@@ -10,6 +10,7 @@
 #                                 and output are the driver's; build output goes to stderr)
 #   ./crease.sh build [PRESET]    configure and build one preset (default: debug)
 #   ./crease.sh asan              build and test under address and undefined-behaviour sanitizers
+#   ./crease.sh fuzz              build the fuzz targets (clang) and run each for a bounded time
 #
 # Set CREASE_NO_INSTALL=1 to skip the package step (for machines you manage yourself).
 set -euo pipefail
@@ -28,8 +29,9 @@ PACKAGES=(
 # (Emscripten, whose optimiser needs Debian's acorn for node).
 PLAY_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev emscripten node-acorn nodejs)
 # Extra packages for `test` (browser and virtual-display tests add theirs here).
-# The window under a virtual X display, the browser build in chromium (playwright-core from npm).
-TEST_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev xvfb xauth emscripten node-acorn nodejs chromium)
+# The window under a virtual X display, the browser build in chromium (playwright-core from npm);
+# clang and its runtime libraries build the fuzz targets (libFuzzer).
+TEST_PACKAGES=(clang libclang-rt-dev libsdl2-dev libgles-dev libopenal-dev xvfb xauth emscripten node-acorn nodejs chromium)
 
 say() { echo "crease.sh: $*" >&2; }
 
@@ -97,8 +99,44 @@ has_display() {
   [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
 }
 
-run_ctest() {  # run_ctest PRESET
-  ctest --preset "$1" -j "$(nproc 2>/dev/null || echo 2)"
+run_ctest() {  # run_ctest PRESET [CTEST ARGS...]
+  local preset=$1
+  shift
+  ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" "$@"
+}
+
+# Every fuzz target for a bounded time (CREASE_FUZZ_SECONDS each, default 25) from its seed
+# corpus; new inputs go to a scratch folder, never into the repository's corpus. A crash
+# leaves its input in build/fuzz/artifacts/ and fails the stage.
+FUZZ_TARGETS=(records_fuzz remote_config_fuzz scene_file_fuzz driver_lines_fuzz)
+run_fuzz() {
+  build fuzz "${FUZZ_TARGETS[@]}"
+  local seconds=${CREASE_FUZZ_SECONDS:-25} t scratch
+  mkdir -p build/fuzz/artifacts
+  for t in "${FUZZ_TARGETS[@]}"; do
+    scratch=$(mktemp -d)
+    say "fuzzing ${t%_fuzz} for ${seconds} s"
+    if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+        -artifact_prefix="build/fuzz/artifacts/$t-" -print_final_stats=1 \
+        "$scratch" "fuzz/corpus/${t%_fuzz}" >"build/fuzz/$t.log" 2>&1; then
+      tail -n 60 "build/fuzz/$t.log" >&2
+      rm -rf "$scratch"
+      say "fuzz target $t failed (input in build/fuzz/artifacts/)"
+      return 1
+    fi
+    grep -E '^(stat::number_of_executed_units|Done )' "build/fuzz/$t.log" >&2 || true
+    rm -rf "$scratch"
+  done
+}
+
+# Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 3).
+run_soak() {  # run_soak PRESET
+  local seed
+  for seed in 2 3; do
+    say "soak: seed $seed, ${CREASE_SOAK_HOURS:-3} simulated hours"
+    CREASE_SOAK_SEED=$seed CREASE_SOAK_HOURS=${CREASE_SOAK_HOURS:-3} \
+      "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='Soak.*' --gtest_brief=1
+  done
 }
 
 cmd=${1:-help}
@@ -122,14 +160,26 @@ case "$cmd" in
       build_web
       install_browser_driver
     fi
-    # Test stages, in order; each one that fails fails the whole run. Sanitizer, browser and
-    # virtual-display stages join this list as they land.
+    # Test stages, in order; each one that fails fails the whole run.
     run_ctest ci
+    say "stage: the whole suite under address and undefined-behaviour sanitizers"
+    build asan
+    # The browser test drives the browser build, which the sanitizers do not instrument; it
+    # ran in the stage above.
+    run_ctest asan -E '^web\.browser$'
+    say "stage: fuzz targets"
+    run_fuzz
+    say "stage: soak"
+    run_soak ci
     ;;
   asan)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build asan
     run_ctest asan
+    ;;
+  fuzz)
+    install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    run_fuzz
     ;;
   headless)
     install_packages "${PACKAGES[@]}"
@@ -145,7 +195,7 @@ case "$cmd" in
     awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
     ;;
   *)
-    say "unknown command '$cmd' (try: play, test, headless, build, asan)"
+    say "unknown command '$cmd' (try: play, test, headless, build, asan, fuzz)"
     exit 2
     ;;
 esac
