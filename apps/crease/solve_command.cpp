@@ -6,8 +6,8 @@
 //   - other tappable sequences (the reverse, neighbour swaps, a few seeded shuffles) are
 //     tapped too (a handful, and more until one loses): a refused one must leave another flap on top somewhere than the accepted
 //     sequences do, an accepted one the same flaps;
-//   - every accepted sequence leaves the same flap on top in every cell of the picture (read
-//     with ray casts straight down, at the moment the result is raised).
+//   - every accepted sequence leaves the same flap (or riding piece) on top in every cell of
+//     the picture (read with ray casts straight down, at the moment the result is raised).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +30,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+#include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
@@ -144,8 +145,11 @@ class LevelRun {
         Vec3 w = Vec3(toWorld * Vec4(lx, 0, lz, 1));
         Ray ray{w + Vec3(0, 5, 0), Vec3(0, -1, 0)};
         auto hit = Physics::Raycast(_world, ray, 10);
+        // A piece riding on a plate reads as itself, not as its carrier: where it lies is part
+        // of the picture.
+        auto* piece = hit ? hit->node->GetComponentInParent<FoldPlateAttachmentBehavior>() : nullptr;
         FoldPlateController* plate = hit ? hit->node->GetComponentInParent<FoldPlateController>() : nullptr;
-        const std::string& n = plate ? plate->Node()->Name() : std::string(".");
+        const std::string& n = piece ? piece->Node()->Name() : plate ? plate->Node()->Name() : std::string(".");
         out += n.empty() ? '?' : n[0];
       }
     return out;

@@ -17,6 +17,10 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+#include "platform/input/physics.h"
+#include "puzzle/fold_line_behaviour.h"
+#include "puzzle/fold_plate_attachment_behavior.h"
+#include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 
 namespace crease {
@@ -84,6 +88,65 @@ TEST_F(Content, EveryLevelNameOfTheOrderAndTheThemeRunsIsASceneThatLoadsWithItsP
     EXPECT_GE(group->ListAllFoldPlate.size(), 2u);
     EXPECT_FALSE(group->OrderForWins.empty());
   }
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
+// A level's tab rides on its carrier's outer edge. Folded after its carrier, the follower tucks
+// it back over the carrier's outer strip, just above the carrier's back; folded before, it
+// leaves the tab lying out on the base beyond the carrier. Checked on every shipped tab level.
+TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
+  int tabLevels = 0;
+  for (const std::string& name : LevelNames()) {
+    if (name == "LevelComingSoon") continue;
+    auto doc = resources.LoadJson("Scenes/" + name);
+    ASSERT_TRUE(doc);
+    for (bool carrierFirst : {true, false}) {
+      SCOPED_TRACE(name + (carrierFirst ? ", carrier first" : ", follower first"));
+      World world;
+      world.GetInput().SetScreenSize(1080, 1920);
+      ASSERT_TRUE(SceneFile::Instantiate(world, &resources, *doc, "Scenes/" + name, world.CreateScene(name)).ok);
+      world.Tick(1.0f / 60.0f);
+      auto* tab = world.FindComponent<FoldPlateAttachmentBehavior>();
+      if (!tab) break;
+      if (carrierFirst) ++tabLevels;
+      auto* crease = tab->Node()->GetComponentInChildren<FoldLineBehaviour>(true);
+      ASSERT_NE(crease, nullptr);
+      FoldPlateController* carrier = crease->ShowWith.Get();
+      FoldPlateController* follower = crease->HideWith.Get();
+      ASSERT_TRUE(carrier && follower && carrier != follower);
+      auto* tabBox = tab->Node()->GetComponent<BoxCollider>();
+      auto* carrierBox = carrier->BodyTransform->GetComponent<BoxCollider>();
+      ASSERT_TRUE(tabBox && carrierBox);
+      // Distances inwards from the carrier's hinge, before anything moves.
+      const Vec3 hinge = carrier->Node()->Position();
+      const Vec3 inward = carrier->Node()->TransformDirection({1, 0, 0});
+      const float depth = carrierBox->Size.x, width = tabBox->Size.x;
+      for (FoldPlateController* p : carrierFirst ? std::vector{carrier, follower} : std::vector{follower, carrier}) {
+        p->FoldBody();
+        for (int f = 0; f < 90; ++f) world.Tick(1.0f / 60.0f);
+        ASSERT_EQ(p->State, FoldPlateState::Folded);
+      }
+      const Vec3 at = tabBox->WorldCenter();
+      const float in = glm::dot(at - hinge, inward);
+      if (carrierFirst) {
+        EXPECT_NEAR(in, depth - width / 2, 1e-3f);
+        EXPECT_GT(at.y, carrierBox->WorldCenter().y);
+        EXPECT_LT(at.y, carrierBox->WorldCenter().y + 0.001f);  // under any flap folded later
+        EXPECT_FALSE(crease->IsVisible());
+      } else {
+        EXPECT_NEAR(in, depth + width / 2, 1e-3f);
+      }
+      // Tucked, a look (or a tap) straight down meets the tab, or the follower where it lies
+      // over the tab, never the carrier's back under it.
+      if (carrierFirst) {
+        auto hit = Physics::Raycast(world, Ray{at + Vec3(0, 5, 0), Vec3(0, -1, 0)}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(hit->node == tab->Node() || hit->node->GetComponentInParent<FoldPlateController>() == follower)
+            << hit->node->Name();
+      }
+    }
+  }
+  EXPECT_GT(tabLevels, 40);
   EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
 }
 

@@ -139,6 +139,48 @@ TEST(LevelGen, DesignCheckCatchesOrdersAndLocksThatDisagreeWithThePicture) {
   }
 }
 
+// A tab tucks in only when its follower folds after its carrier, so every tab level refuses the
+// intended sequence with the follower moved just before the carrier, and a plan whose picture
+// counts on the tab no longer checks once the tab is taken away.
+TEST(LevelGen, TabLevelsRefuseTheFollowerBeforeTheCarrierAndNeedTheirTab) {
+  int tabs = 0;
+  for (const LevelPlan& p : Fresh().report.plans) {
+    if (p.tab.carrier < 0) continue;
+    SCOPED_TRACE(p.name);
+    ++tabs;
+    const Flap& carrier = p.flaps[p.tab.carrier];
+    int tucked = 0, out = 0;
+    for (int z = 0; z < kCells; ++z)
+      for (int x = 0; x < kCells; ++x) {
+        const bool in = TabCovers(p, true, {x, z}), beyond = TabCovers(p, false, {x, z});
+        EXPECT_FALSE(in && beyond);
+        if (in) {
+          EXPECT_TRUE(Covers(carrier, {x, z}));
+        }
+        if (beyond) {
+          EXPECT_FALSE(Covers(carrier, {x, z}));
+        }
+        tucked += in;
+        out += beyond;
+      }
+    EXPECT_EQ(tucked, (carrier.to - carrier.from) * p.tab.width);
+    EXPECT_EQ(out, tucked);
+
+    std::vector<int> early = p.intended;
+    early.erase(std::find(early.begin(), early.end(), p.tab.follow));
+    early.insert(std::find(early.begin(), early.end(), p.tab.carrier), p.tab.follow);
+    for (const OrderRows& o : p.orders) EXPECT_FALSE(OrderAccepts(o, p.anytime, early));
+
+    LevelPlan untabbed = p;
+    untabbed.tab = Tab{};
+    EXPECT_EQ(CheckPlan(untabbed), "the picture shows a tab the level does not have");
+    LevelPlan selfTucked = p;
+    selfTucked.tab.follow = selfTucked.tab.carrier;
+    EXPECT_EQ(CheckPlan(selfTucked), "tab has no carrier and follower of its own");
+  }
+  EXPECT_GT(tabs, 40);
+}
+
 TEST(LevelGen, SameSeedSameLevelAnotherSeedAnotherLevel) {
   LevelPlan a, b, c;
   ASSERT_TRUE(DesignLevel("42", 4, kDefaultSeed, a));
@@ -170,8 +212,9 @@ TEST(LevelGen, DifficultyGrowsAlongTheDefaultOrder) {
     EXPECT_EQ(p.orders.size(), 1u) << first;
   }
   // What the later levels bring, counted over each tier.
-  std::vector<int> locks(TierCount()), several(TierCount()), shared(TierCount()), most(TierCount());
+  std::vector<int> locks(TierCount()), several(TierCount()), shared(TierCount()), most(TierCount()), tabs(TierCount());
   for (const LevelPlan& p : Fresh().report.plans) {
+    tabs[p.tier] += p.tab.carrier >= 0;
     for (const Flap& f : p.flaps) locks[p.tier] += !f.locking.empty();
     several[p.tier] += p.orders.size() > 1;
     for (const OrderRows& o : p.orders)
@@ -185,6 +228,7 @@ TEST(LevelGen, DifficultyGrowsAlongTheDefaultOrder) {
   for (int t = 4; t < TierCount(); ++t) EXPECT_GT(several[t], 0) << t;
   for (int t = 1; t < TierCount(); ++t) EXPECT_GE(most[t], most[t - 1]) << t;
   EXPECT_EQ(most.back(), 8);
+  for (int t = 0; t < TierCount(); ++t) EXPECT_EQ(tabs[t] > 0, t >= 5) << t;
 }
 
 TEST(LevelGen, ThemesOwnTheFirstAndOpenTheOthersAtSpreadOutLevelsWithThreeLevelRuns) {

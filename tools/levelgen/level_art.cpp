@@ -391,7 +391,7 @@ std::string PaintAtlas(const LevelPlan& plan, const AtlasLayout& layout) {
         bool showPicture = true;
         Rgba other;
         if (slot == 0) {
-          showPicture = top < 0;
+          showPicture = top == -1;
           other = BlankBase(px, py);
         } else if (slot <= plan.layers) {
           for (size_t f = 0; f < plan.flaps.size(); ++f) {

@@ -12,23 +12,53 @@ using assetgen::Rng;
 constexpr int kMaxSideDepth = 7;
 
 // The curve along the default order: a couple of flaps first, then more flaps, numbers
-// shared by flaps that never touch, locking flaps, and puzzles with two independent corners
-// that may be solved in several orders.
+// shared by flaps that never touch, locking flaps, puzzles with two independent corners
+// that may be solved in several orders, and last a tab riding on a flap that another flap
+// tucks in.
 const TierRule kTiers[] = {
-    // flaps  depth  orders  shared anytime locks
-    {2, 2, 8, 1, 1, false, false, 0},
-    {3, 3, 8, 1, 1, false, false, 0},
-    {3, 4, 9, 1, 1, true, true, 0},
-    {4, 5, 9, 1, 2, true, true, 1},
-    {5, 6, 10, 2, 4, false, true, 1},
-    {6, 7, 10, 1, 5, false, true, 2},
-    {7, 8, 10, 2, 6, false, true, 2},
+    // flaps  depth  orders  shared anytime locks tab
+    {2, 2, 8, 1, 1, false, false, 0, false},
+    {3, 3, 8, 1, 1, false, false, 0, false},
+    {3, 4, 9, 1, 1, true, true, 0, false},
+    {4, 5, 9, 1, 2, true, true, 1, false},
+    {5, 6, 10, 2, 4, false, true, 1, false},
+    {6, 7, 10, 1, 5, false, true, 2, true},
+    {7, 8, 10, 2, 6, false, true, 2, true},
 };
+constexpr int kTabWidth = 2;
+
+// Distance of a cell from a flap's edge (0 on the edge row) and its place along the edge.
+int Inward(const Flap& f, Cell c) {
+  switch (f.edge) {
+    case Edge::Left: return c.x;
+    case Edge::Right: return kCells - 1 - c.x;
+    case Edge::Top: return kCells - 1 - c.z;
+    case Edge::Bottom: return c.z;
+  }
+  return 0;
+}
+int Along(const Flap& f, Cell c) { return f.edge == Edge::Left || f.edge == Edge::Right ? c.z : c.x; }
+
+// The flap or tab on top of a cell after folding in `pos` order (pos[f]: place of flap f).
+// The tab lies just above its carrier's back: over every flap folded before the carrier,
+// under every flap folded after it.
+int TopAfter(const LevelPlan& plan, const std::vector<int>& coverers, const std::vector<int>& pos, Cell c) {
+  int best = -1;
+  for (int f : coverers)
+    if (best < 0 || pos[f] > pos[best]) best = f;
+  if (plan.tab.carrier >= 0) {
+    const int carrier = plan.tab.carrier;
+    const bool tucked = pos[carrier] < pos[plan.tab.follow];
+    if (TabCovers(plan, tucked, c) && (best < 0 || pos[best] <= pos[carrier])) return kTabOnTop;
+  }
+  return best;
+}
 
 struct Analysis {
   std::vector<std::vector<int>> coverers;  // per cell
   std::vector<std::set<int>> before;       // before[y]: flaps that must be folded before y
   std::vector<int> shown;                  // cells where each flap is on top
+  int tabShown = 0;                        // cells where the tucked tab is on top
 };
 
 Analysis Analyse(const LevelPlan& plan) {
@@ -43,11 +73,21 @@ Analysis Analyse(const LevelPlan& plan) {
         if (Covers(plan.flaps[i], {x, z})) a.coverers[x + z * kCells].push_back(i);
   for (int c = 0; c < kCells * kCells; ++c) {
     int t = plan.top[c];
-    if (t < 0) continue;
-    ++a.shown[t];
+    if (t == kTabOnTop) {
+      // The tab shows: nothing but its carrier may be folded after the carrier here.
+      ++a.tabShown;
+      t = plan.tab.carrier;
+      if (t < 0) continue;  // a picture that counts on a missing tab; CheckPlan says so
+    } else if (t < 0) {
+      continue;
+    } else {
+      ++a.shown[t];
+    }
     for (int other : a.coverers[c])
       if (other != t) a.before[t].insert(other);
   }
+  // The tab tucks only when its follower folds after its carrier.
+  if (plan.tab.carrier >= 0) a.before[plan.tab.follow].insert(plan.tab.carrier);
   return a;
 }
 
@@ -65,12 +105,8 @@ bool Tappable(const LevelPlan& plan, const std::vector<int>& seq) {
 bool ShowsIntended(const LevelPlan& plan, const Analysis& a, const std::vector<int>& seq) {
   std::vector<int> pos(plan.flaps.size());
   for (size_t i = 0; i < seq.size(); ++i) pos[seq[i]] = static_cast<int>(i);
-  for (int c = 0; c < kCells * kCells; ++c) {
-    int best = -1;
-    for (int f : a.coverers[c])
-      if (best < 0 || pos[f] > pos[best]) best = f;
-    if (best != plan.top[c]) return false;
-  }
+  for (int c = 0; c < kCells * kCells; ++c)
+    if (TopAfter(plan, a.coverers[c], pos, {c % kCells, c / kCells}) != plan.top[c]) return false;
   return true;
 }
 
@@ -189,16 +225,37 @@ bool DrawOnce(LevelPlan& plan, const TierRule& rule, Rng& rng) {
 
   std::vector<int> pos(n);
   for (int i = 0; i < n; ++i) pos[plan.intended[i]] = i;
-  for (int c = 0; c < kCells * kCells; ++c) {
-    int best = -1;
-    for (int f = 0; f < n; ++f)
-      if (Covers(plan.flaps[f], {c % kCells, c / kCells}) && (best < 0 || pos[f] > pos[best])) best = f;
-    plan.top[c] = best;
+
+  plan.tab = Tab{};
+  if (rule.tab) {
+    // The tab needs a carrier with room for it beyond the outer edge on screen, some of the
+    // carrier's own picture left beside it, and a flap folded later to tuck it.
+    std::vector<int> carriers;
+    for (int f = 0; f < n; ++f) {
+      const Flap& fl = plan.flaps[f];
+      const bool side = fl.edge == Edge::Left || fl.edge == Edge::Right;
+      const int room = side ? std::min(rule.maxDepth, kMaxSideDepth) : rule.maxDepth;
+      if (fl.depth >= kTabWidth + 2 && fl.depth + kTabWidth <= room && pos[f] < n - 1) carriers.push_back(f);
+    }
+    if (carriers.empty()) return false;
+    plan.tab.carrier = carriers[rng.Int(0, static_cast<int>(carriers.size()) - 1)];
+    plan.tab.width = kTabWidth;
+    const int later = rng.Int(pos[plan.tab.carrier] + 1, n - 1);
+    plan.tab.follow = plan.intended[later];
+  }
+
+  {
+    std::vector<std::vector<int>> coverers(kCells * kCells);
+    for (int c = 0; c < kCells * kCells; ++c)
+      for (int f = 0; f < n; ++f)
+        if (Covers(plan.flaps[f], {c % kCells, c / kCells})) coverers[c].push_back(f);
+    for (int c = 0; c < kCells * kCells; ++c) plan.top[c] = TopAfter(plan, coverers[c], pos, {c % kCells, c / kCells});
   }
 
   Analysis a = Analyse(plan);
   for (int f = 0; f < n; ++f)
     if (a.shown[f] < 3) return false;  // a flap whose picture hardly shows is no puzzle piece
+  if (plan.tab.carrier >= 0 && a.tabShown < 3) return false;
 
   plan.anytime.clear();
   for (int f = 0; f < n; ++f) {
@@ -257,6 +314,14 @@ const TierRule& RuleForTier(int tier) {
 
 int TierCount() { return static_cast<int>(sizeof(kTiers) / sizeof(kTiers[0])); }
 
+bool TabCovers(const LevelPlan& plan, bool tucked, Cell c) {
+  if (plan.tab.carrier < 0) return false;
+  const Flap& f = plan.flaps[plan.tab.carrier];
+  const int along = Along(f, c), in = Inward(f, c);
+  if (along < f.from || along >= f.to) return false;
+  return tucked ? in >= f.depth - plan.tab.width && in < f.depth : in >= f.depth && in < f.depth + plan.tab.width;
+}
+
 bool Covers(const Flap& f, Cell c) {
   // Along the edge the span runs with the axis (left/right edges: z from the bottom;
   // top/bottom edges: x from the left); the depth runs inwards from the edge.
@@ -313,9 +378,14 @@ bool OrderAccepts(const OrderRows& order, const std::vector<int>& anytime, const
 std::string CheckPlan(const LevelPlan& plan) {
   const int n = static_cast<int>(plan.flaps.size());
   if (n < 1 || n > 9) return "flap count out of range";
+  if (plan.tab.carrier >= 0 && (plan.tab.carrier >= n || plan.tab.follow < 0 || plan.tab.follow >= n ||
+                                plan.tab.follow == plan.tab.carrier || plan.tab.width < 1))
+    return "tab has no carrier and follower of its own";
   Analysis a = Analyse(plan);
   for (int f = 0; f < n; ++f)
     if (a.shown[f] == 0) return "flap " + plan.flaps[f].name + " never shows";
+  if (plan.tab.carrier < 0 && a.tabShown > 0) return "the picture shows a tab the level does not have";
+  if (plan.tab.carrier >= 0 && a.tabShown == 0) return "tab never shows";
   for (const OrderRows& o : plan.orders) {
     std::vector<int> seen(n, 0);
     int last = 0;

@@ -30,6 +30,18 @@ struct Flap {
   int layer = 0;             ///< atlas slot of its back picture (1-based; 0 is the base)
 };
 
+/// A tab: a strip hinged on the outer edge of a flap (its carrier) and carried by it. It
+/// tucks back over its carrier's back when the flap it follows starts to fold while the
+/// carrier lies folded; folded too early, the follower leaves it lying out beyond the carrier.
+struct Tab {
+  int carrier = -1;  ///< flap index, -1 when the level has no tab
+  int follow = -1;   ///< flap whose fold tucks the tab
+  int width = 0;     ///< cells beyond the carrier's outer edge
+};
+
+/// What `LevelPlan::top` holds in a cell the tucked tab shows.
+constexpr int kTabOnTop = -2;
+
 /// A footprint cell (column x from the left, row z from the bottom).
 struct Cell {
   int x = 0, z = 0;
@@ -47,7 +59,9 @@ struct LevelPlan {
   std::vector<int> intended;  ///< one accepted fold sequence (flap indices)
   std::vector<OrderRows> orders;
   std::vector<int> anytime;   ///< flaps whose place in the history does not matter
-  /// Per cell (x + z * kCells): the flap on top in the finished picture, or -1 for the base.
+  Tab tab;
+  /// Per cell (x + z * kCells): the flap on top in the finished picture, -1 for the base,
+  /// kTabOnTop for the tucked tab.
   std::array<int, kCells * kCells> top{};
   int layers = 0;  ///< atlas slots used by flap backs
   uint64_t seed = 0;
@@ -61,6 +75,7 @@ struct TierRule {
   bool sharedNumbers;  ///< some number is shared by two flaps
   bool allowAnytime;
   int locks;           ///< flaps that get locking flaps
+  bool tab;            ///< a tab rides on one flap
 };
 
 /// The rule of a tier (0 = first levels).
@@ -69,6 +84,9 @@ int TierCount();
 
 /// True when cell c lies in the folded footprint of the flap.
 bool Covers(const Flap& f, Cell c);
+
+/// Cells the tab covers: tucked over its carrier's outer strip, or lying out beyond it.
+bool TabCovers(const LevelPlan& plan, bool tucked, Cell c);
 
 /// Designs a level of the tier from the seed; retries draws until one meets the rule and
 /// passes `CheckPlan`. False only if no draw succeeded (never for the shipped tiers).

@@ -114,6 +114,59 @@ Json Plate(const LevelPlan& plan, const AtlasLayout& layout, int index) {
   return plate;
 }
 
+// The tab rides on its carrier's outer edge. It hangs just above the carrier's plane, less
+// than a fold's height step, so once tucked it lies over the carrier's back and under every
+// flap folded later; its crease sits in the carrier's plane so that the tuck turns it from
+// just under to just over.
+constexpr double kTabLift = 0.0005;
+
+Json TabNode(const LevelPlan& plan, const AtlasLayout& layout) {
+  const Tab& tab = plan.tab;
+  const Flap& f = plan.flaps[tab.carrier];
+  const Placement p = Place(f);
+  const double d = p.depth, w = tab.width * kCell;
+  const double corners[4][2] = {{-d - w, -p.span / 2}, {-d - w, p.span / 2}, {-d, p.span / 2}, {-d, -p.span / 2}};
+  Json points = Json::array(), uvs = Json::array();
+  for (auto& c : corners) {
+    points.push_back(V2(c[0], c[1]));
+    // Folded with its carrier and tucked back about the carrier's outer edge, the point
+    // (x, z) lands at (2d + x) inwards: its front shows the finished picture there.
+    double wx, wz, u, v;
+    ToWorld(p, 2 * d + c[0], c[1], wx, wz);
+    layout.Uv(layout.PictureSlot(), wx, wz, u, v);
+    uvs.push_back(V2(u, v));
+  }
+  const std::string path = "GameController/Puzzle/Tab";
+  Json node = Node("Tab");
+  node["position"] = V3(p.px, kTabLift, p.pz);
+  if (p.yaw != 0) node["euler"] = V3(0, p.yaw, 0);
+  node["components"] = Json::array({
+      Json{{"type", "MeshFilter"}, {"Shape", "polygon"}, {"Points", points}, {"Uvs", uvs}},
+      Json{{"type", "MeshRenderer"},
+           {"FrontTexture", AtlasPath(plan.name)},
+           {"FrontColor", "#FFFFFF"},
+           {"BackColor", FlapPaperColour(plan, tab.carrier)}},
+      Json{{"type", "BoxCollider"}, {"Center", V3(-d - w / 2, 0, 0)}, {"Size", V3(w, 0.02, p.span)}},
+      Json{{"type", "PointerDownRaycastTrigger"}},
+      Json{{"type", "FoldPlateAttachmentBehavior"},
+           {"FoldLineForRotateWithDynamicPlate", Ref(path + "/FoldLine", "FoldLineBehaviour")},
+           {"OnlyCanFoldWhenMainFolded", true}},
+  });
+  // Shown while the carrier lies folded and the follower has not yet tucked the tab in.
+  Json line = Node("FoldLine");
+  line["position"] = V3(-d, -kTabLift, 0);
+  line["euler"] = V3(-90, 0, 0);
+  line["components"] = Json::array({
+      Json{{"type", "MeshFilter"}, {"Shape", "box"}, {"Size", V3(0.035, p.span, 1)}},
+      Json{{"type", "MeshRenderer"}, {"FrontColor", kLineColour}, {"BackColor", kLineColour}, {"SortingOrder", 1}},
+      Json{{"type", "FoldLineBehaviour"},
+           {"HideWith", Ref("GameController/Puzzle/" + plan.flaps[tab.follow].name)},
+           {"ShowWith", Ref("GameController/Puzzle/" + f.name)}},
+  });
+  node["children"] = Json::array({line});
+  return node;
+}
+
 Json Puzzle(const LevelPlan& plan, const AtlasLayout& layout) {
   Json group{{"type", "FoldPlateGroupController"}};
   if (!plan.anytime.empty()) {
@@ -145,6 +198,7 @@ Json Puzzle(const LevelPlan& plan, const AtlasLayout& layout) {
   });
   Json children = Json::array({base});
   for (size_t i = 0; i < plan.flaps.size(); ++i) children.push_back(Plate(plan, layout, static_cast<int>(i)));
+  if (plan.tab.carrier >= 0) children.push_back(TabNode(plan, layout));
   Json puzzle = Node("Puzzle");
   puzzle["components"] = components;
   puzzle["children"] = children;
