@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/log/log.h"
 #include "platform/ports/ad_network.h"
@@ -16,6 +17,16 @@
 #include "platform/render/texture.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+
+namespace crease {
+namespace {
+// ctest runs every test in a process of its own, several at once: each gets its own files.
+std::filesystem::path TempPath(const std::string& stem) {
+  return std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(::getpid()));
+}
+}  // namespace
+}  // namespace crease
+
 
 namespace crease {
 namespace {
@@ -179,7 +190,7 @@ TEST_F(HttpRemoteConfigTest, DamagedFetchListIsForgottenNotFatal) {
 }
 
 TEST(AnalyticsPort, FileBackendWritesOneJsonLinePerEventInOrder) {
-  const std::string path = (std::filesystem::temp_directory_path() / "crease_analytics_port_test.jsonl").string();
+  const std::string path = TempPath("crease_analytics_port_test.jsonl").string();
   std::filesystem::remove(path);
   {
     FileAnalyticsService file(path);
@@ -204,7 +215,7 @@ TEST(AnalyticsPort, FileBackendWritesOneJsonLinePerEventInOrder) {
 TEST(AnalyticsPort, UploadKeepsAFailedBatchForTheNextAttempt) {
   World world;
   auto http = std::make_shared<SimulatedHttpClient>(world);
-  const std::string path = (std::filesystem::temp_directory_path() / "crease_analytics_upload_test.jsonl").string();
+  const std::string path = TempPath("crease_analytics_upload_test.jsonl").string();
   FileAnalyticsService file(path, &world);
   EXPECT_FALSE(file.EnableUpload("ftp://collector", http));
   ASSERT_TRUE(file.EnableUpload("https://collector.example.com/e", http, 2, 30));
@@ -290,7 +301,8 @@ namespace {
 #if !defined(_WIN32) && !defined(__APPLE__)
 TEST(OsPort, DesktopOpenerIsLookedUpOnlyInAbsolutePathEntries) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "crease_opener_test";
+  const fs::path dir = TempPath("crease_opener_test");
+  const std::string rel = "crease_opener_rel_" + std::to_string(::getpid());
   fs::create_directories(dir / "bin");
   const fs::path opener = dir / "bin" / "xdg-open";
   { std::ofstream(opener) << "#!/bin/sh\n"; }
@@ -298,19 +310,19 @@ TEST(OsPort, DesktopOpenerIsLookedUpOnlyInAbsolutePathEntries) {
   const char* old = std::getenv("PATH");
   const std::string saved = old ? old : "";
   // A relative entry that holds an opener too must never be used.
-  fs::create_directories("crease_opener_rel");
-  { std::ofstream("crease_opener_rel/xdg-open") << "#!/bin/sh\n"; }
-  fs::permissions("crease_opener_rel/xdg-open", fs::perms::owner_all);
-  setenv("PATH", ("crease_opener_rel::" + (dir / "bin").string()).c_str(), 1);
+  fs::create_directories(rel);
+  { std::ofstream(rel + "/xdg-open") << "#!/bin/sh\n"; }
+  fs::permissions(rel + "/xdg-open", fs::perms::owner_all);
+  setenv("PATH", (rel + "::" + (dir / "bin").string()).c_str(), 1);
   EXPECT_EQ(DesktopOs::FindOpener(), opener.string());
-  setenv("PATH", "crease_opener_rel", 1);
+  setenv("PATH", rel.c_str(), 1);
   EXPECT_EQ(DesktopOs::FindOpener(), "");
   DesktopOs os("com.crease.foldpuzzle");
   EXPECT_FALSE(os.OpenUrl("https://example.com")) << "no opener: nothing opens";
   EXPECT_FALSE(os.OpenUrl("file:///etc/passwd"));
   setenv("PATH", saved.c_str(), 1);
   fs::remove_all(dir);
-  fs::remove_all("crease_opener_rel");
+  fs::remove_all(rel);
 }
 #endif
 
@@ -324,7 +336,7 @@ namespace {
 class HttpImageFetcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cacheDir = (std::filesystem::temp_directory_path() / "crease_image_cache_test").string();
+    cacheDir = TempPath("crease_image_cache_test").string();
     std::filesystem::remove_all(cacheDir);
     http = std::make_shared<SimulatedHttpClient>(world);
     // A 2 x 1 picture: red on the left, blue on the right.
