@@ -25,13 +25,13 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL) and the browser build
+# Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL), HTTP (libcurl) and the browser build
 # (Emscripten, whose optimiser needs Debian's acorn for node).
-PLAY_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev emscripten node-acorn nodejs)
+PLAY_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev libcurl4-openssl-dev emscripten node-acorn nodejs)
 # Extra packages for `test` (browser and virtual-display tests add theirs here).
 # The window under a virtual X display, the browser build in chromium (playwright-core from npm);
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
-TEST_PACKAGES=(clang libclang-rt-dev libsdl2-dev libgles-dev libopenal-dev xvfb xauth emscripten node-acorn nodejs chromium)
+TEST_PACKAGES=(clang libclang-rt-dev libsdl2-dev libgles-dev libopenal-dev libcurl4-openssl-dev xvfb xauth emscripten node-acorn nodejs chromium)
 
 say() { echo "crease.sh: $*" >&2; }
 
