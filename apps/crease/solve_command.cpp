@@ -30,6 +30,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+#include "puzzle/attachment_behavior.h"
 #include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
@@ -147,7 +148,9 @@ class LevelRun {
         auto hit = Physics::Raycast(_world, ray, 10);
         // A piece riding on a plate reads as itself, not as its carrier: where it lies is part
         // of the picture.
-        auto* piece = hit ? hit->node->GetComponentInParent<FoldPlateAttachmentBehavior>() : nullptr;
+        Component* piece = nullptr;
+        if (hit) piece = hit->node->GetComponentInParent<FoldPlateAttachmentBehavior>();
+        if (hit && !piece) piece = hit->node->GetComponentInParent<AttachmentBehavior>();
         FoldPlateController* plate = hit ? hit->node->GetComponentInParent<FoldPlateController>() : nullptr;
         const std::string& n = piece ? piece->Node()->Name() : plate ? plate->Node()->Name() : std::string(".");
         out += n.empty() ? '?' : n[0];

@@ -18,6 +18,7 @@
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
 #include "platform/input/physics.h"
+#include "puzzle/attachment_behavior.h"
 #include "puzzle/fold_line_behaviour.h"
 #include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
@@ -91,9 +92,10 @@ TEST_F(Content, EveryLevelNameOfTheOrderAndTheThemeRunsIsASceneThatLoadsWithItsP
   EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
 }
 
-// A level's tab rides on its carrier's outer edge. Folded after its carrier, the follower tucks
-// it back over the carrier's outer strip, just above the carrier's back; folded before, it
-// leaves the tab lying out on the base beyond the carrier. Checked on every shipped tab level.
+// A level's tab (either kind of riding piece) rides on its carrier's outer edge. Folded after its
+// carrier, the follower tucks it back over the carrier's outer strip, just above the carrier's
+// back; folded before, it leaves the tab lying out on the base beyond the carrier. Checked on
+// every shipped tab level.
 TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
   int tabLevels = 0;
   for (const std::string& name : LevelNames()) {
@@ -106,7 +108,8 @@ TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
       world.GetInput().SetScreenSize(1080, 1920);
       ASSERT_TRUE(SceneFile::Instantiate(world, &resources, *doc, "Scenes/" + name, world.CreateScene(name)).ok);
       world.Tick(1.0f / 60.0f);
-      auto* tab = world.FindComponent<FoldPlateAttachmentBehavior>();
+      Component* tab = world.FindComponent<FoldPlateAttachmentBehavior>();
+      if (!tab) tab = world.FindComponent<AttachmentBehavior>();
       if (!tab) break;
       if (carrierFirst) ++tabLevels;
       auto* crease = tab->Node()->GetComponentInChildren<FoldLineBehaviour>(true);

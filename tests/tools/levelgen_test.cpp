@@ -174,6 +174,9 @@ TEST(LevelGen, TabLevelsRefuseTheFollowerBeforeTheCarrierAndNeedTheirTab) {
     LevelPlan untabbed = p;
     untabbed.tab = Tab{};
     EXPECT_EQ(CheckPlan(untabbed), "the picture shows a tab the level does not have");
+    LevelPlan kindless = p;
+    kindless.tab.kind = TabKind::None;
+    EXPECT_EQ(CheckPlan(kindless), "tab has no carrier and follower of its own");
     LevelPlan selfTucked = p;
     selfTucked.tab.follow = selfTucked.tab.carrier;
     EXPECT_EQ(CheckPlan(selfTucked), "tab has no carrier and follower of its own");
@@ -228,7 +231,13 @@ TEST(LevelGen, DifficultyGrowsAlongTheDefaultOrder) {
   for (int t = 4; t < TierCount(); ++t) EXPECT_GT(several[t], 0) << t;
   for (int t = 1; t < TierCount(); ++t) EXPECT_GE(most[t], most[t - 1]) << t;
   EXPECT_EQ(most.back(), 8);
-  for (int t = 0; t < TierCount(); ++t) EXPECT_EQ(tabs[t] > 0, t >= 5) << t;
+  for (int t = 0; t < TierCount(); ++t) EXPECT_EQ(tabs[t] > 0, t >= 4) << t;
+  // Fold-line tabs come first, plate tabs after them.
+  for (const LevelPlan& p : Fresh().report.plans) {
+    if (p.tab.carrier >= 0) {
+      EXPECT_EQ(p.tab.kind, p.tier == 4 ? TabKind::FoldLine : TabKind::Plate) << p.name;
+    }
+  }
 }
 
 TEST(LevelGen, ThemesOwnTheFirstAndOpenTheOthersAtSpreadOutLevelsWithThreeLevelRuns) {

@@ -17,13 +17,13 @@ constexpr int kMaxSideDepth = 7;
 // tucks in.
 const TierRule kTiers[] = {
     // flaps  depth  orders  shared anytime locks tab
-    {2, 2, 8, 1, 1, false, false, 0, false},
-    {3, 3, 8, 1, 1, false, false, 0, false},
-    {3, 4, 9, 1, 1, true, true, 0, false},
-    {4, 5, 9, 1, 2, true, true, 1, false},
-    {5, 6, 10, 2, 4, false, true, 1, false},
-    {6, 7, 10, 1, 5, false, true, 2, true},
-    {7, 8, 10, 2, 6, false, true, 2, true},
+    {2, 2, 8, 1, 1, false, false, 0, TabKind::None},
+    {3, 3, 8, 1, 1, false, false, 0, TabKind::None},
+    {3, 4, 9, 1, 1, true, true, 0, TabKind::None},
+    {4, 5, 9, 1, 2, true, true, 1, TabKind::None},
+    {5, 6, 10, 2, 4, false, true, 1, TabKind::FoldLine},
+    {6, 7, 10, 1, 5, false, true, 2, TabKind::Plate},
+    {7, 8, 10, 2, 6, false, true, 2, TabKind::Plate},
 };
 constexpr int kTabWidth = 2;
 
@@ -227,7 +227,7 @@ bool DrawOnce(LevelPlan& plan, const TierRule& rule, Rng& rng) {
   for (int i = 0; i < n; ++i) pos[plan.intended[i]] = i;
 
   plan.tab = Tab{};
-  if (rule.tab) {
+  if (rule.tab != TabKind::None) {
     // The tab needs a carrier with room for it beyond the outer edge on screen, some of the
     // carrier's own picture left beside it, and a flap folded later to tuck it.
     std::vector<int> carriers;
@@ -240,6 +240,7 @@ bool DrawOnce(LevelPlan& plan, const TierRule& rule, Rng& rng) {
     if (carriers.empty()) return false;
     plan.tab.carrier = carriers[rng.Int(0, static_cast<int>(carriers.size()) - 1)];
     plan.tab.width = kTabWidth;
+    plan.tab.kind = rule.tab;
     const int later = rng.Int(pos[plan.tab.carrier] + 1, n - 1);
     plan.tab.follow = plan.intended[later];
   }
@@ -379,7 +380,8 @@ std::string CheckPlan(const LevelPlan& plan) {
   const int n = static_cast<int>(plan.flaps.size());
   if (n < 1 || n > 9) return "flap count out of range";
   if (plan.tab.carrier >= 0 && (plan.tab.carrier >= n || plan.tab.follow < 0 || plan.tab.follow >= n ||
-                                plan.tab.follow == plan.tab.carrier || plan.tab.width < 1))
+                                plan.tab.follow == plan.tab.carrier || plan.tab.width < 1 ||
+                                plan.tab.kind == TabKind::None))
     return "tab has no carrier and follower of its own";
   Analysis a = Analyse(plan);
   for (int f = 0; f < n; ++f)

@@ -30,6 +30,11 @@ struct Flap {
   int layer = 0;             ///< atlas slot of its back picture (1-based; 0 is the base)
 };
 
+/// How a tab turns: as a piece turning about its own copy of a line bound to the follower
+/// (`AttachmentBehavior`), or as a plate-shaped piece that its carrier holds and its follower
+/// folds along (`FoldPlateAttachmentBehavior`). Both tuck the same way.
+enum class TabKind { None, FoldLine, Plate };
+
 /// A tab: a strip hinged on the outer edge of a flap (its carrier) and carried by it. It
 /// tucks back over its carrier's back when the flap it follows starts to fold while the
 /// carrier lies folded; folded too early, the follower leaves it lying out beyond the carrier.
@@ -37,6 +42,7 @@ struct Tab {
   int carrier = -1;  ///< flap index, -1 when the level has no tab
   int follow = -1;   ///< flap whose fold tucks the tab
   int width = 0;     ///< cells beyond the carrier's outer edge
+  TabKind kind = TabKind::None;
 };
 
 /// What `LevelPlan::top` holds in a cell the tucked tab shows.
@@ -75,7 +81,7 @@ struct TierRule {
   bool sharedNumbers;  ///< some number is shared by two flaps
   bool allowAnytime;
   int locks;           ///< flaps that get locking flaps
-  bool tab;            ///< a tab rides on one flap
+  TabKind tab;         ///< the kind of tab riding on one flap, if any
 };
 
 /// The rule of a tier (0 = first levels).

@@ -114,10 +114,12 @@ Json Plate(const LevelPlan& plan, const AtlasLayout& layout, int index) {
   return plate;
 }
 
-// The tab rides on its carrier's outer edge. It hangs just above the carrier's plane, less
-// than a fold's height step, so once tucked it lies over the carrier's back and under every
-// flap folded later; its crease sits in the carrier's plane so that the tuck turns it from
-// just under to just over.
+// The tab rides on its carrier's outer edge, a little off the carrier's plane (less than a
+// fold's height step) so that once tucked it lies over the carrier's back and under every
+// flap folded later. A plate-shaped tab turns about its crease, which sits in the carrier's
+// plane: the tab hangs just above it and the tuck turns it from just under to just over. A
+// fold-line tab turns about an axis in its own plane, so it hangs just below the carrier's
+// plane and the carrier's fold alone brings it just over.
 constexpr double kTabLift = 0.0005;
 
 Json TabNode(const LevelPlan& plan, const AtlasLayout& layout) {
@@ -125,10 +127,14 @@ Json TabNode(const LevelPlan& plan, const AtlasLayout& layout) {
   const Flap& f = plan.flaps[tab.carrier];
   const Placement p = Place(f);
   const double d = p.depth, w = tab.width * kCell;
+  // The tab's origin sits over the middle of its carrier's body, inside the carrier's box: a
+  // fold-line piece finds its carrier as the plate under its origin. Coordinates below are in
+  // the carrier's frame; the node's own are shifted by the origin.
+  const double o = -d / 2;
   const double corners[4][2] = {{-d - w, -p.span / 2}, {-d - w, p.span / 2}, {-d, p.span / 2}, {-d, -p.span / 2}};
   Json points = Json::array(), uvs = Json::array();
   for (auto& c : corners) {
-    points.push_back(V2(c[0], c[1]));
+    points.push_back(V2(c[0] - o, c[1]));
     // Folded with its carrier and tucked back about the carrier's outer edge, the point
     // (x, z) lands at (2d + x) inwards: its front shows the finished picture there.
     double wx, wz, u, v;
@@ -137,31 +143,47 @@ Json TabNode(const LevelPlan& plan, const AtlasLayout& layout) {
     uvs.push_back(V2(u, v));
   }
   const std::string path = "GameController/Puzzle/Tab";
+  const std::string carrier = "GameController/Puzzle/" + f.name, follower = "GameController/Puzzle/" + plan.flaps[tab.follow].name;
   Json node = Node("Tab");
-  node["position"] = V3(p.px, kTabLift, p.pz);
+  double ox, oz;
+  ToWorld(p, o, 0, ox, oz);
+  const bool foldLine = tab.kind == TabKind::FoldLine;
+  node["position"] = V3(ox, foldLine ? -kTabLift : kTabLift, oz);
   if (p.yaw != 0) node["euler"] = V3(0, p.yaw, 0);
+  Json behaviour;
+  Json lineBehaviour{{"type", "FoldLineBehaviour"}};
+  if (foldLine) {
+    // A line of the folded picture bound to the follower: the piece turns about its own copy
+    // of it when the follower folds while the carrier lies folded, and never while it is flat.
+    behaviour = Json{{"type", "AttachmentBehavior"}, {"FoldPlateSetParent", Ref(carrier)}};
+    lineBehaviour["SourceFoldPlate"] = Ref(follower);
+  } else {
+    // Carried by the carrier and folded along by the follower once the carrier lies folded,
+    // about its own crease rather than the follower's hinge.
+    behaviour = Json{{"type", "FoldPlateAttachmentBehavior"},
+                     {"FoldLineForRotateWithDynamicPlate", Ref(path + "/FoldLine", "FoldLineBehaviour")},
+                     {"OnlyCanFoldWhenMainFolded", true}};
+  }
+  lineBehaviour["HideWith"] = Ref(follower);
+  lineBehaviour["ShowWith"] = Ref(carrier);
   node["components"] = Json::array({
       Json{{"type", "MeshFilter"}, {"Shape", "polygon"}, {"Points", points}, {"Uvs", uvs}},
       Json{{"type", "MeshRenderer"},
            {"FrontTexture", AtlasPath(plan.name)},
            {"FrontColor", "#FFFFFF"},
            {"BackColor", FlapPaperColour(plan, tab.carrier)}},
-      Json{{"type", "BoxCollider"}, {"Center", V3(-d - w / 2, 0, 0)}, {"Size", V3(w, 0.02, p.span)}},
+      Json{{"type", "BoxCollider"}, {"Center", V3(-d - w / 2 - o, 0, 0)}, {"Size", V3(w, 0.02, p.span)}},
       Json{{"type", "PointerDownRaycastTrigger"}},
-      Json{{"type", "FoldPlateAttachmentBehavior"},
-           {"FoldLineForRotateWithDynamicPlate", Ref(path + "/FoldLine", "FoldLineBehaviour")},
-           {"OnlyCanFoldWhenMainFolded", true}},
+      behaviour,
   });
   // Shown while the carrier lies folded and the follower has not yet tucked the tab in.
   Json line = Node("FoldLine");
-  line["position"] = V3(-d, -kTabLift, 0);
+  line["position"] = V3(-d - o, foldLine ? 0 : -kTabLift, 0);
   line["euler"] = V3(-90, 0, 0);
   line["components"] = Json::array({
       Json{{"type", "MeshFilter"}, {"Shape", "box"}, {"Size", V3(0.035, p.span, 1)}},
       Json{{"type", "MeshRenderer"}, {"FrontColor", kLineColour}, {"BackColor", kLineColour}, {"SortingOrder", 1}},
-      Json{{"type", "FoldLineBehaviour"},
-           {"HideWith", Ref("GameController/Puzzle/" + plan.flaps[tab.follow].name)},
-           {"ShowWith", Ref("GameController/Puzzle/" + f.name)}},
+      lineBehaviour,
   });
   node["children"] = Json::array({line});
   return node;

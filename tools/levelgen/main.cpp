@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
       std::printf("%-10s tier %d  flaps %zu  orders %zu  anytime %zu  layers %d  tab %s  %s\n", p.name.c_str(), p.tier,
                   p.flaps.size(), p.orders.size(), p.anytime.size(), p.layers,
                   p.tab.carrier < 0 ? "-"
-                                    : (p.flaps[p.tab.carrier].name + ">" + p.flaps[p.tab.follow].name).c_str(),
+                                    : (p.flaps[p.tab.carrier].name + ">" + p.flaps[p.tab.follow].name +
+                                       (p.tab.kind == levelgen::TabKind::FoldLine ? " (fold-line)" : " (plate)"))
+                                          .c_str(),
                   levelgen::MotifName(p).c_str());
   std::printf("crease_levelgen: wrote %zu files (%zu bytes) into %s\n", files.size(), bytes, out.c_str());
   return 0;
