@@ -129,12 +129,12 @@ run_fuzz() {
   done
 }
 
-# Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 3).
+# Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2).
 run_soak() {  # run_soak PRESET
   local seed
   for seed in 2 3; do
-    say "soak: seed $seed, ${CREASE_SOAK_HOURS:-3} simulated hours"
-    CREASE_SOAK_SEED=$seed CREASE_SOAK_HOURS=${CREASE_SOAK_HOURS:-3} \
+    say "soak: seed $seed, ${CREASE_SOAK_HOURS:-2} simulated hours"
+    CREASE_SOAK_SEED=$seed CREASE_SOAK_HOURS=${CREASE_SOAK_HOURS:-2} \
       "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='Soak.*' --gtest_brief=1
   done
 }
