@@ -158,10 +158,19 @@ struct Bot {
         break;
       }
       bool moved = false;
-      for (int tries = 0; tries < 60 && !moved; ++tries) {
-        Do({{"op", "wait"}, {"seconds", 0.5}});
-        ClearTheWay();
-        moved = Level() != level;
+      for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+        // A level can be replaced under the bot's taps (a theme screen reloading it): when
+        // nothing moved, wait for the puzzle to be fresh again and play it once more.
+        if (attempt > 0) {
+          Do({{"op", "wait"}, {"seconds", 2}});
+          ClearTheWay();
+          Solve();
+        }
+        for (int tries = 0; tries < 20 && !moved; ++tries) {
+          Do({{"op", "wait"}, {"seconds", 0.5}});
+          ClearTheWay();
+          moved = Level() != level;
+        }
       }
       if (!moved) {
         stop = "level index " + std::to_string(level) + " was not left after its taps" + Showing();
