@@ -96,7 +96,7 @@ TEST_F(Content, EveryLevelNameOfTheOrderAndTheThemeRunsIsASceneThatLoadsWithItsP
 // carrier, the follower tucks it back over the carrier's outer strip, just above the carrier's
 // back; folded before, it leaves the tab lying out on the base beyond the carrier. Checked on
 // every shipped tab level.
-TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
+TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrierAndComesBackWhenUndone) {
   int tabLevels = 0;
   for (const std::string& name : LevelNames()) {
     if (name == "LevelComingSoon") continue;
@@ -124,6 +124,7 @@ TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
       const Vec3 hinge = carrier->Node()->Position();
       const Vec3 inward = carrier->Node()->TransformDirection({1, 0, 0});
       const float depth = carrierBox->Size.x, width = tabBox->Size.x;
+      const Vec3 start = tabBox->WorldCenter();
       for (FoldPlateController* p : carrierFirst ? std::vector{carrier, follower} : std::vector{follower, carrier}) {
         p->FoldBody();
         for (int f = 0; f < 90; ++f) world.Tick(1.0f / 60.0f);
@@ -146,6 +147,16 @@ TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrier) {
         ASSERT_TRUE(hit);
         EXPECT_TRUE(hit->node == tab->Node() || hit->node->GetComponentInParent<FoldPlateController>() == follower)
             << hit->node->Name();
+        // Undone as the puzzle undoes (the later fold first, the next a quarter second after,
+        // while the first is still turning), the tab comes untucked and back to where it began.
+        follower->UnfoldBody();
+        for (int f = 0; f < 15; ++f) world.Tick(1.0f / 60.0f);
+        carrier->UnfoldBody();
+        for (int f = 0; f < 90; ++f) world.Tick(1.0f / 60.0f);
+        ASSERT_EQ(carrier->State, FoldPlateState::Unfolded);
+        const Vec3 back = tabBox->WorldCenter();
+        EXPECT_NEAR(glm::length(back - start), 0.0f, 1e-3f);
+        EXPECT_NEAR(tab->Node()->TransformDirection({0, 1, 0}).y, 1.0f, 1e-3f);  // front up again
       }
     }
   }
