@@ -79,17 +79,8 @@ int RunDesktop(DesktopOptions o) {
       return 2;
     }
   }
-  auto stderrSink = std::make_shared<StderrLogSink>();
-  Log::AddSink(stderrSink);
   auto capture = std::make_shared<CaptureLogSink>();
-  Log::AddSink(capture);
-  struct SinkGuard {
-    std::shared_ptr<LogSink> a, b;
-    ~SinkGuard() {
-      Log::RemoveSink(a);
-      Log::RemoveSink(b);
-    }
-  } sinks{stderrSink, capture};
+  ScopedLogSinks sinks({std::make_shared<StderrLogSink>(), capture});
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "crease play: cannot open a window: " << SDL_GetError() << "\n";

@@ -402,16 +402,7 @@ Json HeadlessDriver::Time() {
 int RunHeadless(const DriverOptions& options, std::istream& in, std::ostream& out) {
   // The log goes to standard error and to the `log` command, from the first line on.
   auto capture = std::make_shared<CaptureLogSink>();
-  auto stderrSink = std::make_shared<StderrLogSink>();
-  Log::AddSink(stderrSink);
-  Log::AddSink(capture);
-  struct SinkGuard {
-    std::shared_ptr<LogSink> a, b;
-    ~SinkGuard() {
-      Log::RemoveSink(a);
-      Log::RemoveSink(b);
-    }
-  } guard{stderrSink, capture};
+  ScopedLogSinks sinks({std::make_shared<StderrLogSink>(), capture});
 
   std::ifstream script;
   std::istream* input = &in;

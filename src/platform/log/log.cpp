@@ -83,6 +83,13 @@ size_t CaptureLogSink::Count(std::string_view text) const {
                                            [&](const Line& l) { return l.text == text; }));
 }
 
+ScopedLogSinks::ScopedLogSinks(std::vector<std::shared_ptr<LogSink>> sinks) : _sinks(std::move(sinks)) {
+  for (const auto& sink : _sinks) Log::AddSink(sink);
+}
+ScopedLogSinks::~ScopedLogSinks() {
+  for (const auto& sink : _sinks) Log::RemoveSink(sink);
+}
+
 ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CaptureLogSink>()) { Log::AddSink(_sink); }
 ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(_sink); }
 

@@ -76,6 +76,19 @@ class CaptureLogSink : public LogSink {
   std::vector<Line> _lines;
 };
 
+/// Registers sinks for the lifetime of the object, in the order given, and removes them when
+/// it ends (a front end's log for the length of its run).
+class ScopedLogSinks {
+ public:
+  explicit ScopedLogSinks(std::vector<std::shared_ptr<LogSink>> sinks);
+  ~ScopedLogSinks();
+  ScopedLogSinks(const ScopedLogSinks&) = delete;
+  ScopedLogSinks& operator=(const ScopedLogSinks&) = delete;
+
+ private:
+  std::vector<std::shared_ptr<LogSink>> _sinks;
+};
+
 /// Registers a capture sink for the lifetime of the object (test helper).
 class ScopedLogCapture {
  public:

@@ -8,11 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <stb_image.h>
-
 #include "platform/log/log.h"
 #include "platform/ports/http_client.h"
 #include "platform/render/texture.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -107,24 +106,7 @@ std::string Sha256Hex(const std::string& data) {
 std::string ImageCacheFileName(const std::string& url) { return Sha256Hex(url) + ".img"; }
 
 std::shared_ptr<const Texture> DecodePicture(const std::string& bytes, const std::string& name) {
-  int w = 0, h = 0, n = 0;
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n)) return nullptr;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-  unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!pixels) return nullptr;
-  auto tex = std::make_shared<Texture>();
-  tex->path = name;
-  tex->width = w;
-  tex->height = h;
-  const size_t row = static_cast<size_t>(w) * 4;
-  tex->rgba.resize(row * static_cast<size_t>(h));
-  // Bottom row first, as every texture of the engine.
-  for (int y = 0; y < h; ++y)
-    std::memcpy(tex->rgba.data() + row * static_cast<size_t>(h - 1 - y), pixels + row * static_cast<size_t>(y), row);
-  stbi_image_free(pixels);
-  return tex;
+  return DecodeTexture(bytes, name, kMaxSide);
 }
 
 HttpImageFetcher::HttpImageFetcher(World& world, std::shared_ptr<HttpClient> http, std::string cacheDir,

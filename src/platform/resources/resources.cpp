@@ -1,6 +1,7 @@
 #include "platform/resources/resources.h"
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,30 @@ size_t DropUnused(Map& map) {
   return n;
 }
 }  // namespace
+
+
+std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, const std::string& name, int maxSide) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &n) || w <= 0 || h <= 0) return nullptr;
+  if (maxSide > 0 && (w > maxSide || h > maxSide)) return nullptr;
+  // Rows are flipped here rather than with stb's process-wide flip flag, which would change
+  // how every other decoder in the program reads pictures.
+  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+  if (!pixels) return nullptr;
+  auto tex = std::make_shared<Texture>();
+  tex->path = name;
+  tex->width = w;
+  tex->height = h;
+  const size_t row = static_cast<size_t>(w) * 4;
+  tex->rgba.resize(row * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(tex->rgba.data() + row * static_cast<size_t>(h - 1 - y), pixels + row * static_cast<size_t>(y), row);
+  stbi_image_free(pixels);
+  return tex;
+}
 
 Resources::Resources(std::string contentRoot) : _root(std::move(contentRoot)) {}
 
@@ -133,24 +158,11 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
     Log::Error("Sprite not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
-  int w = 0, h = 0, n = 0;
-  // Rows are flipped here rather than with stb's process-wide flip flag, which would change
-  // how every other decoder in the program reads pictures.
-  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!pixels) {
+  auto tex = DecodeTexture(bytes, std::string(path));
+  if (!tex) {
     Log::Error("Sprite \"" + std::string(path) + "\" is not a readable PNG");
     return nullptr;
   }
-  auto tex = std::make_shared<Texture>();
-  tex->path = std::string(path);
-  tex->width = w;
-  tex->height = h;
-  const size_t row = static_cast<size_t>(w) * 4;
-  tex->rgba.resize(row * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y)
-    std::memcpy(tex->rgba.data() + row * static_cast<size_t>(h - 1 - y), pixels + row * static_cast<size_t>(y), row);
-  stbi_image_free(pixels);
   // Optional nine-slice sidecar next to the picture.
   std::string sidecar = _root + "/" + std::string(path) + ".json";
   std::string side;

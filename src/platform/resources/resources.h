@@ -23,6 +23,11 @@
 
 namespace crease {
 
+/// Decodes a picture file held in memory (PNG, or any format the decoder reads) into RGBA rows,
+/// bottom row first. Null when the bytes are not a picture or, with `maxSide` > 0, when a side
+/// is longer than `maxSide` pixels (checked before any pixel is decoded).
+std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, const std::string& name, int maxSide = 0);
+
 class Resources {
  public:
   explicit Resources(std::string contentRoot);
