@@ -99,6 +99,16 @@ struct Bot {
     return Json::parse(user["json"].get<std::string>()).value("CurrentLevel", -1LL);
   }
 
+  // Where the player stands: the level index, and inside a theme-unlock run (whose levels
+  // leave the index alone) the run's theme and position.
+  std::string Progress() {
+    Json progress = Do({{"op", "get"}, {"record", "progress"}});
+    if (!progress["ok"].get<bool>()) return std::to_string(Level());
+    Json p = Json::parse(progress["json"].get<std::string>());
+    return std::to_string(Level()) + ":" + std::to_string(p.value("ThemeProgressId", 0)) + ":" +
+           std::to_string(p.value("ThemeProgressCurrentNumLevel", 0));
+  }
+
   bool Active(const std::string& path) {
     SceneNode* n = app->GetWorld().Find(path);
     return n && n->ActiveInHierarchy();
@@ -131,7 +141,12 @@ struct Bot {
     if (!Do({{"op", "boot"}})["ok"].get<bool>()) return 0;
     int won = 0;
     const size_t levels = ConfigGame::LevelOrderList.size();
-    for (size_t i = 0; i < levels; ++i) {
+    // Theme-unlock runs add levels of their own to the order's.
+    for (size_t i = 0; i < 2 * levels; ++i) {
+      if (Active("LevelComingSoon")) {
+        stop = "the closing screen after the last level";
+        break;
+      }
       Json ready = Do({{"op", "until"}, {"path", "UIGame/Safe/LevelTitle"}, {"active", true}, {"timeout", 30}});
       if (!ready["ok"].get<bool>()) {
         stop = "the HUD did not come back after level index " + std::to_string(i);
@@ -153,6 +168,11 @@ struct Bot {
       // Plates may still be settling into place when the puzzle starts taking taps.
       Do({{"op", "wait"}, {"seconds", 1}});
       const long long level = Level();
+      const std::string before = Progress();
+      if (!playable && Active("LevelComingSoon")) {
+        stop = "the closing screen after the last level";
+        break;
+      }
       if (!playable || level < 0 || !Solve()) {
         stop = "level index " + std::to_string(level) + " did not become playable";
         break;
@@ -169,7 +189,7 @@ struct Bot {
         for (int tries = 0; tries < 20 && !moved; ++tries) {
           Do({{"op", "wait"}, {"seconds", 0.5}});
           ClearTheWay();
-          moved = Level() != level;
+          moved = Progress() != before;
         }
       }
       if (!moved) {
