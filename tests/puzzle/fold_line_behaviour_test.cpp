@@ -123,9 +123,9 @@ TEST(FoldLineThickness, LineIsTheSameThinWhateverTheParentsScale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     FoldPuzzle puzzle;
-    PlateSpec spec{"A", {-1, 0, 0}, 0};
-    spec.scale = c.plateScale;
-    puzzle.Build({spec, {"B", {1, 0, 0}, 180}}, c.groupScale);
+    PlateSetup plan{"A", {-1, 0, 0}, 0};
+    plan.scale = c.plateScale;
+    puzzle.Build({plan, {"B", {1, 0, 0}, 180}}, c.groupScale);
     puzzle.Tick();
     SceneNode* line = puzzle.Line("A")->Node();
     // The line's own z axis, in world units: its thickness.

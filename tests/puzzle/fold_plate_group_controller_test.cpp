@@ -229,7 +229,7 @@ TEST(FailureEffect, TapsDuringTheShakeStillWorkAndAnEmptiedHistoryLeavesInputOpe
 
 TEST(PlateGroup, GrandchildPlateFoldsButDoesNotCountForTheEnd) {
   FoldPuzzle puzzle;
-  PlateSpec deep{"G", {1, 0, 0}, 180};
+  PlateSetup deep{"G", {1, 0, 0}, 180};
   deep.parent = "Stand";
   puzzle.Build({{"A", {-1, 0, 0}, 0}, deep});
   puzzle.Tick();

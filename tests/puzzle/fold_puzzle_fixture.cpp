@@ -43,7 +43,7 @@ bool FoldPuzzle::Load(const std::string& sceneName) {
   return r.ok;
 }
 
-void FoldPuzzle::Build(const std::vector<PlateSpec>& plates, Vec3 groupScale, const std::vector<OrderRows>& orders) {
+void FoldPuzzle::Build(const std::vector<PlateSetup>& plates, Vec3 groupScale, const std::vector<OrderRows>& orders) {
   world.CreateScene("Built");
   world.BeginLoad();
   SceneNode* cam = world.CreateNode("Main Camera");
@@ -53,17 +53,17 @@ void FoldPuzzle::Build(const std::vector<PlateSpec>& plates, Vec3 groupScale, co
   SceneNode* group = world.CreateNode("Puzzle");
   group->SetLocalScale(groupScale);
   group->AddComponent<FoldPlateGroupController>();
-  std::vector<std::pair<FoldPlateController*, const PlateSpec*>> made;
-  for (const PlateSpec& spec : plates) {
+  std::vector<std::pair<FoldPlateController*, const PlateSetup*>> made;
+  for (const PlateSetup& plan : plates) {
     SceneNode* under = group;
-    if (!spec.parent.empty()) {
-      under = group->FindChild(spec.parent);
-      if (!under) under = group->CreateChild(spec.parent);
+    if (!plan.parent.empty()) {
+      under = group->FindChild(plan.parent);
+      if (!under) under = group->CreateChild(plan.parent);
     }
-    SceneNode* node = under->CreateChild(spec.name);
-    node->SetLocalPosition(spec.position);
-    node->SetLocalEuler({0, spec.yaw, 0});
-    node->SetLocalScale(spec.scale);
+    SceneNode* node = under->CreateChild(plan.name);
+    node->SetLocalPosition(plan.position);
+    node->SetLocalEuler({0, plan.yaw, 0});
+    node->SetLocalScale(plan.scale);
     auto* plate = node->AddComponent<FoldPlateController>();
     SceneNode* body = node->CreateChild("Body");
     auto* mesh = body->AddComponent<MeshFilter>();
@@ -74,7 +74,7 @@ void FoldPuzzle::Build(const std::vector<PlateSpec>& plates, Vec3 groupScale, co
     box->Center = {-0.5f, 0, 0};
     box->Size = {1, 0.02f, 1};
     body->AddComponent<PointerDownRaycastTrigger>();
-    if (spec.foldLine) {
+    if (plan.foldLine) {
       SceneNode* line = node->CreateChild("FoldLine");
       line->SetLocalEuler({-90, 0, 0});
       auto* lineMesh = line->AddComponent<MeshFilter>();
@@ -83,10 +83,10 @@ void FoldPuzzle::Build(const std::vector<PlateSpec>& plates, Vec3 groupScale, co
       line->AddComponent<MeshRenderer>();
       line->AddComponent<FoldLineBehaviour>()->SourceFoldPlate = plate;
     }
-    made.emplace_back(plate, &spec);
+    made.emplace_back(plate, &plan);
   }
-  for (auto& [plate, spec] : made)
-    for (const std::string& l : spec->locking) plate->LockingPlates.emplace_back(Plate(l));
+  for (auto& [plate, plan] : made)
+    for (const std::string& l : plan->locking) plate->LockingPlates.emplace_back(Plate(l));
   for (const OrderRows& rows : orders) {
     auto* order = group->AddComponent<OrderWinFoldPlate>();
     for (auto& [name, number] : rows) order->ListOrderWin.push_back({Plate(name), number});

@@ -32,7 +32,7 @@ struct SignalRecord {
 
 /// A plate built in code: a node under the group with a body (mesh, box collider, tap
 /// trigger) lying on the local -x side of the hinge and a fold line on the hinge.
-struct PlateSpec {
+struct PlateSetup {
   std::string name;
   Vec3 position{0};
   float yaw = 0;
@@ -55,7 +55,7 @@ class FoldPuzzle {
   /// in the first tick, so fields may still be changed after this returns).
   /// `orders` become OrderWinFoldPlate components of the group, rows as (plate, order).
   using OrderRows = std::vector<std::pair<std::string, int>>;
-  void Build(const std::vector<PlateSpec>& plates, Vec3 groupScale = Vec3(1), const std::vector<OrderRows>& orders = {});
+  void Build(const std::vector<PlateSetup>& plates, Vec3 groupScale = Vec3(1), const std::vector<OrderRows>& orders = {});
 
   FoldPlateGroupController* Group() const;
   /// The plate on node "Puzzle/<name>".

@@ -11,7 +11,7 @@ struct OrderCheck : ::testing::Test {
   FoldPuzzle puzzle;
   OrderWinFoldPlate* order = nullptr;
   void SetUp() override {
-    std::vector<PlateSpec> plates;
+    std::vector<PlateSetup> plates;
     float x = -3;
     for (const char* n : {"A", "B", "C", "D", "E", "F"}) plates.push_back({n, {x += 1, 0, 0}});
     puzzle.Build(plates);
