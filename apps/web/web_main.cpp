@@ -268,6 +268,8 @@ int main() {
   App::Options options;
   options.ContentDir = "/content";
   options.Store = std::make_shared<WebPreferenceStore>();
+  // A player's page: remote configuration and picture downloads over the browser's fetch.
+  options.RealServices = true;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   double dpr = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 3.0);
