@@ -14,6 +14,7 @@
 #include "data/game_info.h"
 #include "platform/store/json_codec.h"
 #include "platform/store/preference_store.h"
+#include "support/game_state.h"
 
 namespace crease {
 
@@ -32,29 +33,11 @@ class DataFixture : public ::testing::Test {
   ]})";
 
   void SetUp() override {
-    ResetHolders();
-    DataManager::ResetInstance();
-    DataManager::SetStore(&store);
     tables = {{"Data/Theme", kThemes}, {"Data/ThemeAsset", kAssets}};
-    DataManager::SetTableLoader([this](const std::string& path) -> std::shared_ptr<const Json> {
-      auto it = tables.find(path);
-      if (it == tables.end()) return nullptr;
-      auto json = JsonCodec::Parse(it->second);
-      return json ? std::make_shared<const Json>(*json) : nullptr;
-    });
+    testsupport::BeginGameState(&store, testsupport::TablesFrom(tables));
   }
-  void TearDown() override {
-    DataManager::ResetInstance();
-    DataManager::SetStore(nullptr);
-    DataManager::SetTableLoader(nullptr);
-    ResetHolders();
-  }
-  static void ResetHolders() {
-    ConfigGame::ResetToDefaults();
-    CONST::ResetToDefaults();
-    ConfigDebug::ResetToDefaults();
-    GameInfo::ResetToDefaults();
-  }
+  void TearDown() override { testsupport::EndGameState(); }
+  static void ResetHolders() { testsupport::ResetHolders(); }
   std::string Stored(const std::string& key) const { return store.Get(key).value_or("<absent>"); }
   DataManager& Data() { return DataManager::Instance(); }
 

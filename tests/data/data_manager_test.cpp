@@ -10,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/store/file_preference_store.h"
 #include "platform/store/preference_store.h"
+#include "support/game_state.h"
 
 namespace crease {
 namespace {
@@ -36,23 +37,10 @@ const char* const kAssets = R"({"Params":[
 class DataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DataManager::ResetInstance();
-    GameInfo::ResetToDefaults();
-    DataManager::SetStore(&store);
     tables = {{"Data/Theme", kThemes}, {"Data/ThemeAsset", kAssets}};
-    DataManager::SetTableLoader([this](const std::string& path) -> std::shared_ptr<const Json> {
-      auto it = tables.find(path);
-      if (it == tables.end()) return nullptr;
-      auto json = JsonCodec::Parse(it->second);
-      return json ? std::make_shared<const Json>(*json) : nullptr;
-    });
+    testsupport::BeginGameState(&store, testsupport::TablesFrom(tables));
   }
-  void TearDown() override {
-    DataManager::ResetInstance();
-    DataManager::SetStore(nullptr);
-    DataManager::SetTableLoader(nullptr);
-    GameInfo::ResetToDefaults();
-  }
+  void TearDown() override { testsupport::EndGameState(); }
   std::string Stored(const std::string& key) const { return store.Get(key).value_or("<absent>"); }
 
   MemoryPreferenceStore store;

@@ -18,6 +18,7 @@
 #include "ui/audio_controller.h"
 #include "ui/popup_controller.h"
 #include "ui/popup_rate.h"
+#include "support/game_state.h"
 
 namespace crease {
 
@@ -30,18 +31,9 @@ std::string ThemeRow(int themeId, int levelId, int assetId, const std::vector<st
 FlowTest::FlowTest(std::string contentDir) : resources(std::make_shared<Resources>(std::move(contentDir))) {}
 
 void FlowTest::SetUp() {
-  ConfigGame::ResetToDefaults();
-  CONST::ResetToDefaults();
-  GameInfo::ResetToDefaults();
-  DataManager::ResetInstance();
-  DataManager::SetStore(&store);
   tables["Data/Theme"] = R"({"Params":[]})";
   tables["Data/ThemeAsset"] = R"({"Params":[]})";
-  DataManager::SetTableLoader([this](const std::string& path) -> std::shared_ptr<const Json> {
-    auto it = tables.find(path);
-    if (it == tables.end()) return nullptr;
-    return std::make_shared<const Json>(Json::parse(it->second));
-  });
+  testsupport::BeginGameState(&store, testsupport::TablesFrom(tables));
   world.GetInput().SetScreenSize(1080, 1920);
   world.SetService<Resources>(resources);
   auto sceneLoader = std::make_shared<SceneLoader>(world, *resources);
@@ -52,14 +44,7 @@ void FlowTest::SetUp() {
   world.AddSystem([this] { speaker->Update(world.Time()); });
 }
 
-void FlowTest::TearDown() {
-  DataManager::ResetInstance();
-  DataManager::SetStore(nullptr);
-  DataManager::SetTableLoader(nullptr);
-  ConfigGame::ResetToDefaults();
-  CONST::ResetToDefaults();
-  GameInfo::ResetToDefaults();
-}
+void FlowTest::TearDown() { testsupport::EndGameState(); }
 
 void FlowTest::SetThemes(const std::string& themeTable, const std::string& assetTable) {
   tables["Data/Theme"] = themeTable;

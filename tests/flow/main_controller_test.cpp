@@ -18,6 +18,7 @@
 #include "platform/ports/remote_config_service.h"
 #include "platform/ports/services_client.h"
 #include "platform/scene/world.h"
+#include "support/game_state.h"
 #include "platform/store/preference_store.h"
 #include "services/analytic_controller.h"
 
@@ -31,24 +32,13 @@ DateTime At(const char* text) { return *DateTime::Parse(text).value; }
 class MainControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetHolders();
-    DataManager::ResetInstance();
-    DataManager::SetStore(&store);
-    DataManager::SetTableLoader([](const std::string&) { return std::make_shared<const Json>(Json::parse(R"({"Params":[]})")); });
+    testsupport::BeginGameState(&store, testsupport::EmptyTable);
     clock = std::make_shared<ManualClock>(At("2026-12-17T09:30:00+07:00"));
     world.SetService<Clock>(clock);
     world.GetInput().SetScreenSize(720, 1600);
   }
   void TearDown() override {
-    DataManager::ResetInstance();
-    DataManager::SetStore(nullptr);
-    DataManager::SetTableLoader(nullptr);
-    ResetHolders();
-  }
-  static void ResetHolders() {
-    ConfigGame::ResetToDefaults();
-    CONST::ResetToDefaults();
-    GameInfo::ResetToDefaults();
+    testsupport::EndGameState();
   }
   MainController* MakeRoot() {
     SceneNode* node = world.CreateNode("Main");

@@ -21,6 +21,7 @@
 #include "platform/ports/os.h"
 #include "platform/ports/services_client.h"
 #include "platform/scene/world.h"
+#include "support/game_state.h"
 #include "platform/store/preference_store.h"
 #include "services/ad_controller.h"
 #include "services/analytic_controller.h"
@@ -41,10 +42,7 @@ class ServicesFixture : public ::testing::Test {
   static constexpr float kDt = 0.05f;
 
   void SetUp() override {
-    ResetHolders();
-    DataManager::ResetInstance();
-    DataManager::SetStore(&store);
-    DataManager::SetTableLoader([](const std::string&) { return std::make_shared<const Json>(Json::parse(R"({"Params":[]})")); });
+    testsupport::BeginGameState(&store, testsupport::EmptyTable);
     clock = std::make_shared<ManualClock>(*DateTime::Parse("2026-12-17T09:30:00+07:00").value);
     world.SetService<Clock>(clock);
     world.SetService<ServicesClient>(std::make_shared<SimulatedServicesClient>(world, servicesStatus));
@@ -56,15 +54,7 @@ class ServicesFixture : public ::testing::Test {
     world.SetService<Os>(os);
   }
   void TearDown() override {
-    DataManager::ResetInstance();
-    DataManager::SetStore(nullptr);
-    DataManager::SetTableLoader(nullptr);
-    ResetHolders();
-  }
-  static void ResetHolders() {
-    ConfigGame::ResetToDefaults();
-    CONST::ResetToDefaults();
-    GameInfo::ResetToDefaults();
+    testsupport::EndGameState();
   }
 
   /// The root and its service children, then the frames until the ad network is up.

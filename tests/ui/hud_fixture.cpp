@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "ui/popup_controller.h"
 #include "ui/ui_game_controller.h"
+#include "support/game_state.h"
 
 namespace crease {
 
@@ -32,16 +33,8 @@ const char* kAssets = R"({"Params":[
 }  // namespace
 
 void HudFixture::SetUp() {
-  ConfigGame::ResetToDefaults();
-  ConfigDebug::ResetToDefaults();
-  GameInfo::ResetToDefaults();
-  DataManager::ResetInstance();
-  DataManager::SetStore(&store);
-  DataManager::SetTableLoader([](const std::string& path) -> std::shared_ptr<const Json> {
-    if (path == "Data/Theme") return std::make_shared<Json>(Json::parse(kThemes));
-    if (path == "Data/ThemeAsset") return std::make_shared<Json>(Json::parse(kAssets));
-    return nullptr;
-  });
+  static const std::map<std::string, std::string> tables = {{"Data/Theme", kThemes}, {"Data/ThemeAsset", kAssets}};
+  testsupport::BeginGameState(&store, testsupport::TablesFrom(tables));
   // Not the player's first run: the first-run gift would overwrite the balances set here.
   DataManager::Instance().UserData.SetIsFirstOpen(false);
   world = std::make_unique<World>();
@@ -65,12 +58,7 @@ void HudFixture::Start() {
 
 void HudFixture::TearDown() {
   world.reset();
-  DataManager::ResetInstance();
-  DataManager::SetStore(nullptr);
-  DataManager::SetTableLoader(nullptr);
-  ConfigGame::ResetToDefaults();
-  ConfigDebug::ResetToDefaults();
-  GameInfo::ResetToDefaults();
+  testsupport::EndGameState();
 }
 
 void HudFixture::RunUntil(double since, double seconds) {
