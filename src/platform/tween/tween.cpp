@@ -1120,6 +1120,29 @@ uint32_t NodeTween(TweenService::Impl& impl, Kind kind, SceneNode* node, float d
   impl.H(s).watched = true;
   return s;
 }
+
+// Shakes and punches of position and scale differ only in what they move.
+uint32_t ShakeTween(TweenService::Impl& impl, Kind kind, SceneNode* node, float duration, Vec3 strength, int vibrato,
+                    float randomness, bool snapping, bool fadeOut) {
+  uint32_t s = NodeTween(impl, kind, node, duration);
+  Tween& tw = impl.At(s);
+  tw.b = Vec4(strength, 0);
+  tw.count = vibrato;
+  tw.param = std::clamp(randomness, 0.0f, 180.0f);
+  tw.snapping = snapping;
+  tw.fadeOut = fadeOut;
+  return s;
+}
+
+uint32_t PunchTween(TweenService::Impl& impl, Kind kind, SceneNode* node, Vec3 punch, float duration, int vibrato,
+                    float elasticity) {
+  uint32_t s = NodeTween(impl, kind, node, duration);
+  Tween& tw = impl.At(s);
+  tw.b = Vec4(punch, 0);
+  tw.count = std::max(0, vibrato);
+  tw.param = std::clamp(elasticity, 0.0f, 1.0f);
+  return s;
+}
 }  // namespace
 
 TweenHandle TweenService::Move(SceneNode* node, Vec3 worldEnd, float duration) {
@@ -1160,45 +1183,26 @@ TweenHandle TweenService::LocalRotateBy(SceneNode* node, Vec3 eulerAmount, float
 TweenHandle TweenService::ShakePosition(SceneNode* node, float duration, Vec3 strength, int vibrato, float randomness,
                                         bool snapping, bool fadeOut) {
   if (!node) return {};
-  uint32_t s = NodeTween(*_impl, Kind::ShakePosition, node, duration);
-  Tween& tw = _impl->At(s);
-  tw.b = Vec4(strength, 0);
-  tw.count = vibrato;
-  tw.param = std::clamp(randomness, 0.0f, 180.0f);
-  tw.snapping = snapping;
-  tw.fadeOut = fadeOut;
+  uint32_t s = ShakeTween(*_impl, Kind::ShakePosition, node, duration, strength, vibrato, randomness, snapping, fadeOut);
   return TweenHandle(this, _impl->IdOf(s));
 }
 
 TweenHandle TweenService::ShakeScale(SceneNode* node, float duration, Vec3 strength, int vibrato, float randomness,
                                      bool fadeOut) {
   if (!node) return {};
-  uint32_t s = NodeTween(*_impl, Kind::ShakeScale, node, duration);
-  Tween& tw = _impl->At(s);
-  tw.b = Vec4(strength, 0);
-  tw.count = vibrato;
-  tw.param = std::clamp(randomness, 0.0f, 180.0f);
-  tw.fadeOut = fadeOut;
+  uint32_t s = ShakeTween(*_impl, Kind::ShakeScale, node, duration, strength, vibrato, randomness, false, fadeOut);
   return TweenHandle(this, _impl->IdOf(s));
 }
 
 TweenHandle TweenService::PunchPosition(SceneNode* node, Vec3 punch, float duration, int vibrato, float elasticity) {
   if (!node) return {};
-  uint32_t s = NodeTween(*_impl, Kind::PunchPosition, node, duration);
-  Tween& tw = _impl->At(s);
-  tw.b = Vec4(punch, 0);
-  tw.count = std::max(0, vibrato);
-  tw.param = std::clamp(elasticity, 0.0f, 1.0f);
+  uint32_t s = PunchTween(*_impl, Kind::PunchPosition, node, punch, duration, vibrato, elasticity);
   return TweenHandle(this, _impl->IdOf(s));
 }
 
 TweenHandle TweenService::PunchScale(SceneNode* node, Vec3 punch, float duration, int vibrato, float elasticity) {
   if (!node) return {};
-  uint32_t s = NodeTween(*_impl, Kind::PunchScale, node, duration);
-  Tween& tw = _impl->At(s);
-  tw.b = Vec4(punch, 0);
-  tw.count = std::max(0, vibrato);
-  tw.param = std::clamp(elasticity, 0.0f, 1.0f);
+  uint32_t s = PunchTween(*_impl, Kind::PunchScale, node, punch, duration, vibrato, elasticity);
   return TweenHandle(this, _impl->IdOf(s));
 }
 
