@@ -185,7 +185,7 @@ void App::InstallOutsideServices() {
     return;
   }
 
-  std::shared_ptr<HttpClient> http = MakePlatformHttpClient(world);
+  std::shared_ptr<HttpClient> http = _options.MakeHttpClient ? _options.MakeHttpClient(world) : nullptr;
   if (http) world.SetService<HttpClient>(http);
   world.SetService<RemoteConfigService>(
       std::make_shared<HttpRemoteConfigService>(world, http, CREASE_REMOTE_CONFIG_URL, _store.get()));

@@ -7,6 +7,7 @@
 // Everything the game needs from the outside is created in one place, `App::InstallServices`
 // (app.cpp): add a new port there, choosing the real or the simulated backend from `Options`.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class Resources;
 class SceneLoader;
 class PreferenceStore;
 class ManualClock;
+class HttpClient;
 
 /// How the simulated ad network behaves (real front ends use the real network and ignore it).
 enum class AdsProfile {
@@ -71,6 +73,11 @@ class App {
     /// address opener, downloaded pictures). Off: every outside service is simulated, as the
     /// headless driver and the tests need. The ad network is simulated either way.
     bool RealServices = false;
+    /// Makes the HTTP client of the real services. The front ends that use them set it
+    /// (`MakePlatformHttpClient`, libcurl or the browser's fetch); the app itself links no
+    /// network library, so the headless driver and the tools start without one. Unset: the
+    /// real services have no network and every fetch fails.
+    std::function<std::shared_ptr<HttpClient>(World&)> MakeHttpClient;
     /// The first scene of the game (it opens "Loading", which opens "Game").
     std::string BootScene = "Boot";
   };

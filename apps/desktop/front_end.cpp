@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/ports/http_client.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
@@ -23,7 +24,9 @@ namespace crease {
 std::unique_ptr<FrontEnd> FrontEnd::Create(const App::Options& options, std::unique_ptr<RenderBackend> backend,
                                            std::shared_ptr<AudioDevice> audio, std::string& error) {
   std::unique_ptr<FrontEnd> fe(new FrontEnd());
-  fe->_app = App::Create(options, error);
+  App::Options withNetwork = options;
+  if (!withNetwork.MakeHttpClient) withNetwork.MakeHttpClient = MakePlatformHttpClient;
+  fe->_app = App::Create(withNetwork, error);
   if (!fe->_app) return nullptr;
   fe->_renderer = std::make_unique<Renderer>(std::move(backend));
   fe->_audio = std::move(audio);
