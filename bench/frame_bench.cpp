@@ -5,12 +5,15 @@
 //   (attachments turn with their plates) and the HUD's gem counter counting up in every frame;
 // - a generated heavy puzzle screen: twelve copies of the attachment puzzle (24 plates, 12
 //   attachments, 36 fold lines) turning, an interface canvas of HUD widgets over it and a
-//   count-up label, which shows the engine's cost apart from the game's own components.
+//   count-up label, which shows the engine's cost apart from the game's own components;
+// - the game booted on level 1 and left idle, beside level 1's scene opened on its own: what
+//   the application root, the HUD and the hidden popups cost when nothing moves.
 //
 // Each benchmark iteration is one frame; the counters give the median and the 99th percentile
 // of 10,000 frame times and the heap allocations per frame once the pools are warm. The
 // generated screen is also measured with the draw list built after each tick (a null graphics
-// backend), which is what a device adds before the GPU.
+// backend), which is what a device adds before the GPU, at 1, 2, 4 and 8 times its puzzles;
+// `draw_median_us` and `draw_allocs_per_frame` are the draw list's own share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,7 +81,7 @@ Json HudCanvas() {
           {"children", children}};
 }
 
-Json HeavyScene() {
+Json HeavyScene(int copies) {
   std::ifstream in(CREASE_CONTENT_DIR "/Scenes/Fixture_Attachment.json");
   Json fixture = Json::parse(in);
   Json doc = {{"nodes", Json::array()}};
@@ -88,7 +91,7 @@ Json HeavyScene() {
       doc["nodes"].push_back(node);
       continue;
     }
-    for (int i = 0; i < kCopies; ++i) {
+    for (int i = 0; i < copies; ++i) {
       Json copy = node;
       const std::string name = "Puzzle" + std::to_string(i);
       copy["name"] = name;
@@ -108,7 +111,7 @@ struct HeavyScreen {
   float shown = 0;
   std::string error;
 
-  HeavyScreen() {
+  explicit HeavyScreen(int scale = 1) {
     App::Options options;
     options.ContentDir = CREASE_CONTENT_DIR;
     options.Now = DateTime::Parse("2026-01-01T12:00:00+00:00").value;
@@ -118,7 +121,7 @@ struct HeavyScreen {
     // Folds that outlast the run keep every plate and attachment turning in every frame.
     const float savedDuration = ConfigGame::FoldingDuration;
     ConfigGame::FoldingDuration = 1e6f;
-    SceneLoadResult r = SceneFile::Instantiate(world, &app->GetResources(), HeavyScene(), "Heavy", world.CreateScene("Heavy"));
+    SceneLoadResult r = SceneFile::Instantiate(world, &app->GetResources(), HeavyScene(kCopies * scale), "Heavy", world.CreateScene("Heavy"));
     ConfigGame::FoldingDuration = savedDuration;
     if (!r.ok) {
       error = r.ErrorText();
@@ -234,40 +237,101 @@ struct GameLevelScreen {
   }
 };
 
-template <class Screen>
-void FrameTimes(benchmark::State& state, bool draw) {
-  Screen screen;
+// A returning player's game booted on level 1 and left alone: the HUD up, the popups built
+// and hidden, nothing moving. Beside it the same level's scene opened on its own (no
+// application root, no interface), the floor an idle game frame can come down to.
+struct IdleGameScreen {
+  std::unique_ptr<App> app;
+  std::vector<FoldPlateController*> plates;
+  std::string error;
+
+  explicit IdleGameScreen(bool booted) {
+    App::Options options;
+    options.ContentDir = CREASE_CONTENT_DIR;
+    options.Now = DateTime::Parse("2026-01-01T12:00:00+00:00").value;
+    options.Store = std::make_shared<MemoryPreferenceStore>();
+    options.Store->Set("UserData", "{\"CurrentLevel\":0,\"Gem\":500,\"IsFirstOpen\":false,\"IsAcceptGDPR\":true}");
+    app = App::Create(options, error);
+    if (!app) return;
+    World& world = app->GetWorld();
+    AppResult started = booted ? app->Boot() : app->Open(ConfigGame::LevelOrderList.front());
+    if (!started.Ok) {
+      error = started.Error;
+      app.reset();
+      return;
+    }
+    for (int frame = 0; frame < 60 * 30 && plates.empty(); ++frame) {
+      app->Tick(kDt);
+      SceneNode* title = world.Find("UIGame/Safe/LevelTitle");
+      if (!booted || (title && title->ActiveInHierarchy())) plates = world.FindComponents<FoldPlateController>();
+    }
+    if (plates.empty()) {
+      error = "level 1 did not become playable within 30 s";
+      app.reset();
+      return;
+    }
+    for (int frame = 0; frame < 60 * 5; ++frame) app->Tick(kDt);  // intro animations settle
+  }
+
+  bool AllTurning() const { return !plates.empty(); }
+};
+
+struct IdleBootedLevel : IdleGameScreen {
+  IdleBootedLevel() : IdleGameScreen(true) {}
+};
+struct IdleBareLevel : IdleGameScreen {
+  IdleBareLevel() : IdleGameScreen(false) {}
+};
+
+template <class Screen, class... Args>
+void FrameTimes(benchmark::State& state, bool draw, Args... args) {
+  Screen screen(args...);
   if (!screen.app) {
     state.SkipWithError(screen.error.c_str());
     return;
   }
   Renderer renderer(std::make_unique<NullRenderBackend>());
-  auto frame = [&] {
+  for (int i = 0; i < 120; ++i) {  // pools, caches and the glyph atlas warm
     screen.app->Tick(kDt);
     if (draw) renderer.Render(screen.app->GetWorld(), 1080, 1920);
-  };
-  for (int i = 0; i < 120; ++i) frame();  // pools, caches and the glyph atlas warm
+  }
 
-  std::vector<double> micros;
+  // The whole frame, and apart from it the draw list's share (its time and allocations).
+  std::vector<double> micros, drawMicros;
   micros.reserve(kFrames);
+  drawMicros.reserve(kFrames);
+  long drawAllocs = 0;
   const long allocsBefore = bench::Allocations();
   bench::TraceAllocations(true);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    frame();
+    screen.app->Tick(kDt);
+    const auto ticked = std::chrono::steady_clock::now();
+    if (draw) {
+      const long before = bench::Allocations();
+      renderer.Render(screen.app->GetWorld(), 1080, 1920);
+      drawAllocs += bench::Allocations() - before;
+    }
     const auto end = std::chrono::steady_clock::now();
     micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    drawMicros.push_back(std::chrono::duration<double, std::micro>(end - ticked).count());
   }
   bench::TraceAllocations(false);
   const long allocs = bench::Allocations() - allocsBefore;
   if (!screen.AllTurning()) state.SkipWithError("every plate should still be turning");
 
-  std::sort(micros.begin(), micros.end());
-  auto at = [&](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
+  auto at = [](std::vector<double>& v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+  };
+  state.counters["median_us"] = at(micros, 0.5);
+  state.counters["p99_us"] = at(micros, 0.99);
   state.counters["max_us"] = micros.back();
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(micros.size());
+  if (draw) {
+    state.counters["draw_median_us"] = at(drawMicros, 0.5);
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(drawAllocs) / static_cast<double>(micros.size());
+  }
   state.counters["plates"] = static_cast<double>(screen.plates.size());
 }
 
@@ -281,8 +345,17 @@ BENCHMARK(BM_HeaviestLevelFrameHeadless)->Iterations(kFrames)->Unit(benchmark::k
 void BM_HeavyFrameHeadless(benchmark::State& state) { FrameTimes<HeavyScreen>(state, false); }
 BENCHMARK(BM_HeavyFrameHeadless)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
-void BM_HeavyFrameWithDrawList(benchmark::State& state) { FrameTimes<HeavyScreen>(state, true); }
-BENCHMARK(BM_HeavyFrameWithDrawList)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+// The argument multiplies the generated screen's puzzles (1: 24 plates, 8: 192 plates).
+void BM_HeavyFrameWithDrawList(benchmark::State& state) {
+  FrameTimes<HeavyScreen>(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_HeavyFrameWithDrawList)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleBootedLevelFrame(benchmark::State& state) { FrameTimes<IdleBootedLevel>(state, false); }
+BENCHMARK(BM_IdleBootedLevelFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleBareLevelFrame(benchmark::State& state) { FrameTimes<IdleBareLevel>(state, false); }
+BENCHMARK(BM_IdleBareLevelFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace crease
