@@ -163,6 +163,7 @@ float AttachmentBehavior::CalculateAngle(const SceneNode& anchor, bool isFold, b
   q.IsFold = isFold;
   q.IsNormal = isNormal;
   q.AttachmentLocalRotation = _rig.Transform() ? _rig.Transform()->LocalRotation() : Quat(1, 0, 0, 0);
+  q.RestLocalRotation = _rig.RestLocalRotation();
   q.AxisWorld = anchor.Up();
   q.LineLocalEulerY = anchor.LocalEuler().y;
   q.LineLocalPosition = anchor.LocalPosition();

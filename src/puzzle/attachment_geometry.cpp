@@ -71,7 +71,10 @@ bool AttachmentGeometry::IsInsideOrOnBox(const BoxCollider& box, Vec3 worldPoint
 
 float AttachmentGeometry::TurnAngle(const TurnQuery& q) {
   FoldDirection d = GetDirectionFold(q.LineLocalEulerY);
-  Quat target = q.IsFold ? AngleAxis(180.0f, q.AxisWorld) : Quat(1, 0, 0, 0);
+  // Half a turn about the axis from the rest pose, or the rest pose itself. With a rest pose
+  // that is not the identity, a target of the bare half turn would leave a tab whose turn was
+  // stopped halfway off by the rest rotation's share of the angle.
+  Quat target = (q.IsFold ? AngleAxis(180.0f, q.AxisWorld) : Quat(1, 0, 0, 0)) * q.RestLocalRotation;
   // What remains of the turn, whatever part of it the attachment already made.
   float t = QuatAngleBetween(q.AttachmentLocalRotation, target);
   float a;

@@ -33,6 +33,10 @@ struct TurnQuery {
   bool IsFold = true;           ///< fold turn (target 180 degrees about the axis) or unfold (identity)
   bool IsNormal = true;         ///< carrier Unfolded/Unfolding (true) or Folding/Folded (false)
   Quat AttachmentLocalRotation{1, 0, 0, 0};
+  /// The attachment's local rotation at rest, before any turn. The turn targets are taken from
+  /// it, so a turn stopped halfway is measured from where the attachment lies flat, not from
+  /// an identity rotation that only some attachments have at rest.
+  Quat RestLocalRotation{1, 0, 0, 0};
   Vec3 AxisWorld{0, 1, 0};      ///< the line's local up in world coordinates
   float LineLocalEulerY = 0;    ///< degrees in [0, 360)
   Vec3 LineLocalPosition{0};

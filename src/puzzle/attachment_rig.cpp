@@ -21,6 +21,7 @@ void AttachmentRig::Create(Component& owner) {
   pivot->SetPosition(self->Position());
   self->SetParent(pivot, true);
   _parentPivoter = pivot;
+  _restLocalRotation = self->LocalRotation();
 }
 
 FoldPlateController* AttachmentRig::Carrier() const {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/object.h"
+#include "platform/math/math.h"
 #include "platform/tween/tween.h"
 #include "puzzle/fold_plate_state.h"
 
@@ -31,6 +32,9 @@ class AttachmentRig {
   void Create(Component& owner);
 
   SceneNode* Transform() const { return _transform.Get(); }
+  /// The attachment's rotation under the pivot when the rig was made: its pose at rest. Only
+  /// turns change it afterwards, and every turn is measured towards it or half a turn from it.
+  Quat RestLocalRotation() const { return _restLocalRotation; }
   SceneNode* Pivoter() const { return _parentPivoter.Get(); }
 
   /// The nearest plate on the attachment's node or above it, looked up afresh each time.
@@ -57,6 +61,7 @@ class AttachmentRig {
   Component* _owner = nullptr;
   Ref<SceneNode> _transform;
   Ref<SceneNode> _parentPivoter;
+  Quat _restLocalRotation{1, 0, 0, 0};
   TweenHandle _tweenRotateAround;
   Ref<SceneNode> _turnTarget;
   std::function<void()> _onTurnComplete;

@@ -241,6 +241,7 @@ float FoldPlateAttachmentBehavior::CalculateAngle(const SceneNode& line, bool is
   q.IsFold = isFold;
   q.IsNormal = isNormal;
   q.AttachmentLocalRotation = self ? self->LocalRotation() : Quat(1, 0, 0, 0);
+  q.RestLocalRotation = _rig.RestLocalRotation();
   q.AxisWorld = line.Up();
   q.LineLocalEulerY = line.LocalEuler().y;
   q.LineLocalPosition = line.LocalPosition();

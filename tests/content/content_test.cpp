@@ -164,6 +164,73 @@ TEST_F(Content, TabTucksOverItsCarrierOnlyWhenItsFollowerFoldsAfterTheCarrierAnd
   EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
 }
 
+// A player who taps the plate that tucks a tab and taps it again at once (a quick undo) stops
+// the tab's turn halfway; the turn back must still end at the pose the tab had before, whatever
+// rotation the level gives the tab at rest. Played through the plates' own tap path, with the
+// carrier settled or still turning, on every shipped tab level whose carrier can fold first.
+TEST_F(Content, TabInterruptedByAQuickUndoComesBackToItsPoseOnEveryTabLevel) {
+  struct Case {
+    const char* what;
+    int carrierFrames;  // frames between the carrier's tap and the follower's first tap
+  };
+  const Case cases[] = {{"carrier settled", 90}, {"carrier still turning", 6}};
+  constexpr float dt = 1.0f / 60.0f;
+  int played = 0;
+  // One level, one case: false when the level does not let its carrier fold first.
+  auto play = [&](const std::string& name, const Json& doc, const Case& c) {
+    World world;
+    world.GetInput().SetScreenSize(1080, 1920);
+    EXPECT_TRUE(SceneFile::Instantiate(world, &resources, doc, "Scenes/" + name, world.CreateScene(name)).ok);
+    world.Tick(dt);
+    Component* tab = world.FindComponent<FoldPlateAttachmentBehavior>();
+    if (!tab) tab = world.FindComponent<AttachmentBehavior>();
+    if (!tab) return false;
+    auto* crease = tab->Node()->GetComponentInChildren<FoldLineBehaviour>(true);
+    FoldPlateController* carrier = crease ? crease->ShowWith.Get() : nullptr;
+    FoldPlateController* follower = crease ? crease->HideWith.Get() : nullptr;
+    EXPECT_TRUE(carrier && follower && carrier != follower);
+    if (!carrier || !follower || carrier == follower) return false;
+    SceneNode* node = tab->Node();
+    const Quat rest = node->Rotation();
+    const Vec3 restAt = node->Position();
+    const Quat onBody = glm::inverse(carrier->BodyTransform->Rotation()) * rest;
+    auto frames = [&](int n) {
+      for (int f = 0; f < n; ++f) world.Tick(dt);
+    };
+
+    carrier->ToggleViaGroupController();
+    if (carrier->State != FoldPlateState::Folding) return false;  // held back by another plate
+    frames(c.carrierFrames);
+    follower->ToggleViaGroupController();
+    if (follower->State != FoldPlateState::Folding) return false;
+    frames(6);  // a tenth of a second into the tuck
+    follower->ToggleViaGroupController();
+    frames(90);
+    EXPECT_EQ(follower->State, FoldPlateState::Unfolded);
+    EXPECT_EQ(carrier->State, FoldPlateState::Folded);
+    // With the follower back, the tab lies on the folded carrier as it lay on the flat one.
+    EXPECT_NEAR(QuatAngleBetween(glm::inverse(carrier->BodyTransform->Rotation()) * node->Rotation(), onBody), 0.0f,
+                0.05f);
+    carrier->ToggleViaGroupController();
+    frames(90);
+    EXPECT_EQ(carrier->State, FoldPlateState::Unfolded);
+    EXPECT_NEAR(QuatAngleBetween(node->Rotation(), rest), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::length(node->Position() - restAt), 0.0f, 1e-3f);
+    return true;
+  };
+  for (const std::string& name : LevelNames()) {
+    if (name == "LevelComingSoon") continue;
+    auto doc = resources.LoadJson("Scenes/" + name);
+    ASSERT_TRUE(doc);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(name + ", " + c.what);
+      if (play(name, *doc, c)) ++played;
+    }
+  }
+  EXPECT_GT(played, 2 * 40);
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
 TEST_F(Content, EveryResourcePathTheGameNamesResolves) {
   const std::vector<std::string> paths = {
       DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND, DATA_RESOURCES::AUDIO::CLICK,       DATA_RESOURCES::AUDIO::WIN,

@@ -87,6 +87,27 @@ TEST(AttachmentGeometry, TurnAngleMeasuresWhatRemainsOfAPartialTurn) {
   EXPECT_NEAR(G::TurnAngle(q), 60.0f, 1e-3f);
 }
 
+// An attachment that lies turned in the picture plane at rest (a heading of its own) measures a
+// stopped turn from that rest pose: the same remaining angles as one at rest with no rotation.
+TEST(AttachmentGeometry, PartialTurnIsMeasuredFromTheRestPoseWhateverItsHeading) {
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f, 33.0f}) {
+    SCOPED_TRACE(heading);
+    TurnQuery q;
+    q.AxisWorld = LineAxis(0);
+    q.LineLocalPosition = {2, 0, 0};
+    q.RestLocalRotation = AngleAxis(heading, Axis::Up);
+    q.AttachmentLocalRotation = q.RestLocalRotation;
+    q.IsFold = true;
+    EXPECT_NEAR(G::TurnAngle(q), -180.0f, 1e-3f);
+    q.AttachmentLocalRotation = AngleAxis(-60, q.AxisWorld) * q.RestLocalRotation;
+    EXPECT_NEAR(G::TurnAngle(q), -120.0f, 1e-3f);
+    q.IsFold = false;
+    EXPECT_NEAR(G::TurnAngle(q), 60.0f, 1e-3f);
+    q.AttachmentLocalRotation = AngleAxis(-180, q.AxisWorld) * q.RestLocalRotation;
+    EXPECT_NEAR(G::TurnAngle(q), 180.0f, 1e-3f);
+  }
+}
+
 TEST(AttachmentGeometry, InversionFlagsApplyPerTurnKindAndSituation) {
   struct Case {
     bool isFold, isNormal;
