@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
@@ -229,6 +231,73 @@ TEST(SceneLifecycle, KeptNodesSurviveSceneUnload) {
   EXPECT_TRUE(keepRef.IsAlive());
   EXPECT_FALSE(goneRef.IsAlive());
   EXPECT_EQ(w.Find("Keep"), keep);
+}
+
+// Starts a routine from its disable or destroy hook; the routine would touch the component a
+// frame later.
+class HookRoutineStarter : public Component {
+  CREASE_COMPONENT(HookRoutineStarter)
+ public:
+  bool FromDisable = false;
+  std::shared_ptr<int> Resumed = std::make_shared<int>(0);
+
+ protected:
+  void OnDisable() override {
+    if (FromDisable) StartRoutine(TouchLater(Resumed));
+  }
+  void OnDestroy() override {
+    if (!FromDisable) StartRoutine(TouchLater(Resumed));
+  }
+
+ private:
+  Routine TouchLater(std::shared_ptr<int> resumed) {
+    co_await WaitFrame();
+    ++*resumed;
+    _touched = true;  // on a freed component this is the fault the sanitizers report
+  }
+  bool _touched = false;
+};
+
+// However a component stops, a routine its own OnDisable or OnDestroy starts ends with it.
+TEST(SceneLifecycle, RoutineStartedInADisableOrDestroyHookEndsWithTheComponent) {
+  enum class How { DestroyNode, DestroyComponent, DestroyParent, UnloadScene, Deactivate };
+  struct Case {
+    const char* what;
+    How how;
+    bool fromDisable;
+  };
+  const Case cases[] = {
+      {"node destroyed, OnDisable", How::DestroyNode, true},
+      {"node destroyed, OnDestroy", How::DestroyNode, false},
+      {"component destroyed, OnDisable", How::DestroyComponent, true},
+      {"component destroyed, OnDestroy", How::DestroyComponent, false},
+      {"parent destroyed, OnDestroy", How::DestroyParent, false},
+      {"scene unloaded, OnDestroy", How::UnloadScene, false},
+      {"node deactivated, OnDisable", How::Deactivate, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<int> resumed;
+    {
+      World w;
+      Scene* scene = w.CreateScene("s");
+      SceneNode* parent = w.CreateNode("parent", scene);
+      SceneNode* n = parent->CreateChild("n");
+      auto* starter = n->AddComponent<HookRoutineStarter>();
+      starter->FromDisable = c.fromDisable;
+      resumed = starter->Resumed;
+      w.Tick(0.1f);
+      switch (c.how) {
+        case How::DestroyNode: w.Destroy(n); break;
+        case How::DestroyComponent: w.Destroy(starter); break;
+        case How::DestroyParent: w.Destroy(parent); break;
+        case How::UnloadScene: w.UnloadScene(scene); break;
+        case How::Deactivate: n->SetActive(false); break;
+      }
+      for (int f = 0; f < 3; ++f) w.Tick(0.1f);
+    }
+    EXPECT_EQ(*resumed, 0);
+  }
 }
 
 TEST(SceneComponents, LookupsAboveAndBelowHonourActivity) {

@@ -54,6 +54,8 @@ World::~World() {
   for (auto& s : _scenes)
     for (auto& r : s->_roots) CallDestroyRecursive(r.get());
   for (auto& r : _persistent->_roots) CallDestroyRecursive(r.get());
+  // And again: the destroy hooks above may have started routines of their own.
+  _routines.Clear();
   _scenes.clear();
   _persistent.reset();
 }
@@ -87,11 +89,7 @@ void World::NotifyActivation(SceneNode* node, bool active) {
     if (active) {
       if (!IsLoading()) CreateAndEnable(c);
     } else {
-      if (c->_enabledCalled) {
-        c->_enabledCalled = false;
-        c->OnDisable();
-      }
-      _routines.StopOwnedBy(c->Id());
+      RunDisable(c, true);
     }
   }
 }
@@ -99,10 +97,32 @@ void World::NotifyActivation(SceneNode* node, bool active) {
 void World::NotifyComponentEnabled(Component* c, bool enabled) {
   if (!c->_node->ActiveInHierarchy() || IsLoading()) return;
   if (enabled) CreateAndEnable(c);
-  else if (c->_enabledCalled) {
+  else RunDisable(c, false);
+}
+
+// A component that stops being active and enabled: its hook, then (when its node went
+// inactive) its routines. Routines go last so that one the hook starts does not outlive it.
+void World::RunDisable(Component* c, bool nodeDeactivated) {
+  if (c->_enabledCalled) {
     c->_enabledCalled = false;
     c->OnDisable();
   }
+  if (nodeDeactivated) _routines.StopOwnedBy(c->Id());
+}
+
+// A component that goes: OnDisable if it was enabled, OnDestroy once if it was created, and
+// only then its routines, so that a routine either hook starts never runs on a freed component.
+void World::RunDestroy(Component* c) {
+  if (c->_enabledCalled) {
+    c->_enabledCalled = false;
+    c->OnDisable();
+  }
+  if (c->_created && !c->_destroyedCalled) {
+    c->_destroyedCalled = true;
+    c->OnDestroy();
+  }
+  _routines.StopOwnedBy(c->Id());
+  c->_destroying = true;
 }
 
 void World::BeginLoad() { ++_loadDepth; }
@@ -156,19 +176,8 @@ std::vector<Scene*> World::Scenes() const {
 
 void World::CallDestroyRecursive(SceneNode* node) {
   for (auto& child : node->_children) CallDestroyRecursive(child.get());
-  for (auto& c : node->_components) {
-    if (!c) continue;
-    _routines.StopOwnedBy(c->Id());
-    if (c->_enabledCalled) {
-      c->_enabledCalled = false;
-      c->OnDisable();
-    }
-    if (c->_created && !c->_destroyedCalled) {
-      c->_destroyedCalled = true;
-      c->OnDestroy();
-    }
-    c->_destroying = true;
-  }
+  for (auto& c : node->_components)
+    if (c) RunDestroy(c.get());
   node->_destroying = true;
 }
 
@@ -253,15 +262,7 @@ void World::FlushDestroyed() {
     for (auto& ref : comps) {
       Component* c = ref.Get();
       if (!c) continue;
-      _routines.StopOwnedBy(c->Id());
-      if (c->_enabledCalled) {
-        c->_enabledCalled = false;
-        c->OnDisable();
-      }
-      if (c->_created && !c->_destroyedCalled) {
-        c->_destroyedCalled = true;
-        c->OnDestroy();
-      }
+      RunDestroy(c);
       SceneNode* n = c->_node;
       UnregisterComponent(c);
       auto it = std::find_if(n->_components.begin(), n->_components.end(), [&](auto& p) { return p.get() == c; });

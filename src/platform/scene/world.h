@@ -201,6 +201,9 @@ class World {
  private:
   void DestroyNow(std::unique_ptr<SceneNode> node);
   void CallDestroyRecursive(SceneNode* node);
+  // The one disable and the one destroy sequence every site uses (hooks first, routines last).
+  void RunDisable(Component* c, bool nodeDeactivated);
+  void RunDestroy(Component* c);
   void RunInvokes();
 
   double _time = 0;
