@@ -149,8 +149,28 @@ void LevelSceneManager::AbandonThemeRun(const std::string& reason) {
   Data().SaveGame();
 }
 
+bool LevelSceneManager::HasScene(const std::string& name) {
+  SceneLoader* loader = GetWorld().GetService<SceneLoader>();
+  // Without a loader nothing can be checked; LoadScene then says why nothing loads.
+  return !loader || loader->SceneExists(name);
+}
+
+std::string LevelSceneManager::PlayableSceneName() {
+  // A name of the order that the content lacks (a remote order may name anything) is passed
+  // over, as a win would pass it, so that the player always gets a level to play.
+  const int count = GetNumLevel();
+  std::string name = SceneNameForIndex(_currentLevel);
+  for (int tried = 0; tried < count && !HasScene(name); ++tried) {
+    Log::Warning("==> Level \"" + name + "\" (level " + std::to_string(_currentLevel + 1) +
+                 ") has no scene; it is skipped");
+    SetCurrentLevel(NextIndex(_currentLevel, count));
+    name = SceneNameForIndex(_currentLevel);
+  }
+  return name;
+}
+
 void LevelSceneManager::LoadNormalLevel() {
-  const std::string name = SceneNameForIndex(_currentLevel);
+  const std::string name = PlayableSceneName();
   MainController* root = GetMainController();
   if (root)
     if (auto* themes = root->ThemeManager.Get()) themes->SetUseThemeNext(Data().SaveGameData.CurrentThemeId);
@@ -186,9 +206,16 @@ Routine LevelSceneManager::LoadThemeLevel() {
     LoadNormalLevel();
     co_return;
   }
+  const std::string& runLevel = _themeInfo->ListLevelId[static_cast<size_t>(save.ThemeProgressCurrentNumLevel)];
+  if (!HasScene(runLevel)) {
+    // A remote theme correction can name a level the content lacks: the run cannot go on.
+    AbandonThemeRun("theme " + std::to_string(save.ThemeProgressId) + " run level \"" + runLevel + "\" has no scene");
+    LoadNormalLevel();
+    co_return;
+  }
   GameInfo::CurrentThemeId = save.ThemeProgressId;
   Log::Info("==> Load Level For Theme " + std::to_string(save.ThemeProgressCurrentNumLevel));
-  LoadScene(_themeInfo->ListLevelId[static_cast<size_t>(save.ThemeProgressCurrentNumLevel)]);
+  LoadScene(runLevel);
   if (UIGameController* hud = Hud(GetMainController())) hud->SetUIOnThemeProgressPlaying();
 }
 

@@ -69,6 +69,9 @@ class LevelSceneManager : public BaseController {
   void CheckShowRate();
   void SetCurrentLevel(int index);
   bool LoadScene(const std::string& name);
+  bool HasScene(const std::string& name);
+  // The scene of the current index, moving the index past names that have no scene.
+  std::string PlayableSceneName();
   /// The stored run cannot go on (theme missing, list too short): end it cleanly.
   void AbandonThemeRun(const std::string& reason);
   void ReleaseUnusedResources();
