@@ -36,6 +36,10 @@ Json DriverNumber(float value) {
   return std::strtod(buf, nullptr);
 }
 
+Json DriverRect(const UiRect& rect) {
+  return Json::array({DriverNumber(rect.min.x), DriverNumber(rect.min.y), DriverNumber(rect.max.x), DriverNumber(rect.max.y)});
+}
+
 namespace {
 
 // A command that cannot be carried out as asked: answered ok:false with the message.
@@ -286,6 +290,8 @@ Json HeadlessDriver::Node(const Json& c) {
   out["localScale"] = Vec3Json(node->LocalScale());
   out["worldPosition"] = Vec3Json(node->Position());
   out["worldEuler"] = Vec3Json(node->Euler());
+  if (auto& hook = DriverHooks::Global().InterfaceRect)
+    if (auto rect = hook(_app, *node)) out["screenRect"] = DriverRect(*rect);
   Json components = Json::array();
   for (size_t i = 0; i < node->ComponentCount(); ++i) {
     Component* comp = node->ComponentAt(i);

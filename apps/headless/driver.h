@@ -15,6 +15,7 @@
 
 #include "common/app.h"
 #include "platform/core/json.h"
+#include "platform/ui/ui_rect.h"
 
 namespace crease {
 
@@ -33,6 +34,8 @@ enum DriverExit { kExitOk = 0, kExitInternalFault = 1, kExitBadOptions = 2 };
 
 /// The number as the driver writes it: the shortest text that reads back as the same float.
 Json DriverNumber(float value);
+/// A screen rectangle as the driver writes it: [x0, y0, x1, y1], pixels, origin bottom left.
+Json DriverRect(const UiRect& rect);
 
 class HeadlessDriver {
  public:

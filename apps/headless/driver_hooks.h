@@ -17,6 +17,7 @@
 
 #include "platform/core/json.h"
 #include "platform/math/math.h"
+#include "platform/ui/ui_rect.h"
 
 namespace crease {
 
@@ -35,8 +36,9 @@ struct HookAnswer {
 };
 
 struct DriverHooks {
-  /// `puzzle`: the "plates", "history", "orders", "anytime", "isCanPlaying", "results"
-  /// members of the current level's puzzle, or nothing when no puzzle is loaded.
+  /// `puzzle`: the "plates" (each with its "screenRect"), "history", "orders", "anytime",
+  /// "isCanPlaying", "results", "screenRect" and "puzzleArea" members of the current level's
+  /// puzzle, or nothing when no puzzle is loaded.
   std::function<std::optional<Json>(App&)> DescribePuzzle;
   /// `get`: the record ("user", "settings" or "progress") as its JSON text at this moment.
   std::function<HookAnswer(App&, const std::string& record)> GetRecord;
@@ -53,6 +55,9 @@ struct DriverHooks {
   /// Screen point (pixels, origin bottom left) of an interface node's rectangle centre;
   /// nothing for a node that is not part of the interface.
   std::function<std::optional<Vec2>(App&, const SceneNode&)> InterfaceCenter;
+  /// Screen rectangle (pixels, origin bottom left) of an interface node; nothing for a node
+  /// that is not part of the interface.
+  std::function<std::optional<UiRect>(App&, const SceneNode&)> InterfaceRect;
   /// The text of a node's text label; nothing when it has none.
   std::function<std::optional<std::string>(const SceneNode&)> NodeText;
   /// Run, in registration order, once the app of a run exists (to attach recorders).

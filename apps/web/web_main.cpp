@@ -29,6 +29,9 @@
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
+#include "puzzle/puzzle_framing.h"
+#include "platform/input/physics.h"
+#include "platform/ui/rect_transform.h"
 
 namespace crease {
 namespace {
@@ -186,16 +189,48 @@ EMSCRIPTEN_KEEPALIVE const char* crease_tap_point(const char* path) {
   return answer.c_str();
 }
 
+namespace {
+// A screen rectangle (framebuffer pixels, origin bottom left) as CSS pixels from the canvas's
+// top left: [left, top, right, bottom]. The page adds the canvas's own offset.
+Json CssRect(const std::optional<UiRect>& rect) {
+  if (!rect) return nullptr;
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  double kx = g->width > 0 ? cssW / g->width : 1, ky = g->height > 0 ? cssH / g->height : 1;
+  return Json::array({rect->min.x * kx, (g->height - rect->max.y) * ky, rect->max.x * kx, (g->height - rect->min.y) * ky});
+}
+}  // namespace
+
+/// The rectangle of an interface node in CSS pixels from the canvas's top left
+/// ("[left,top,right,bottom]"), or an empty text when there is no such interface node.
+EMSCRIPTEN_KEEPALIVE const char* crease_node_rect(const char* path) {
+  static std::string answer;
+  answer.clear();
+  if (!g || !g->fe || !path) return answer.c_str();
+  SceneNode* n = g->fe->GetApp().GetWorld().Find(path);
+  if (RectTransform* rt = n ? RectTransform::Of(n) : nullptr) answer = CssRect(rt->ScreenRect()).dump();
+  return answer.c_str();
+}
+
 /// What the page's tests and tools read back, as JSON: the scene loaded last, the world
-/// time, the puzzle's plates with their states and every win-check result so far.
+/// time, the safe area, the puzzle's plates with their states and screen rectangles, where
+/// the puzzle was framed, and every win-check result so far. Rectangles are CSS pixels from
+/// the canvas's top left, [left, top, right, bottom].
 EMSCRIPTEN_KEEPALIVE const char* crease_inspect() {
   static std::string answer;
   if (!g || !g->fe) return "{}";
   World& world = g->fe->GetApp().GetWorld();
+  Camera* camera = Camera::Main(world);
   Json out = Json::object();
   out["scene"] = g->fe->GetApp().GetSceneLoader().ActiveSceneName();
   out["time"] = world.Time();
   out["paused"] = g->fe->GetApp().IsPaused();
+  {
+    const Input& in = world.GetInput();
+    const Vec4 inset = in.SafeAreaInsets();
+    out["safeArea"] = CssRect(UiRect{Vec2(inset.x, inset.w), Vec2(static_cast<float>(in.ScreenWidth()) - inset.y,
+                                                               static_cast<float>(in.ScreenHeight()) - inset.z)});
+  }
   if (auto* group = world.FindComponent<FoldPlateGroupController>()) {
     auto path = [](const Ref<FoldPlateController>& ref) -> Json {
       if (FoldPlateController* p = ref.Get()) return p->Node()->Path();
@@ -204,8 +239,15 @@ EMSCRIPTEN_KEEPALIVE const char* crease_inspect() {
     Json plates = Json::array();
     for (auto& ref : group->ListAllFoldPlate)
       if (FoldPlateController* p = ref.Get())
-        plates.push_back({{"path", p->Node()->Path()}, {"state", ToString(p->State)}});
+        plates.push_back({{"path", p->Node()->Path()},
+                          {"state", ToString(p->State)},
+                          {"screenRect", CssRect(camera ? PlateScreenRect(*p, *camera) : std::nullopt)}});
     out["plates"] = plates;
+    out["screenRect"] = CssRect(camera ? ScreenRectThrough(*camera, MeshCorners(*group->Node())) : std::nullopt);
+    std::optional<UiRect> area;
+    if (const PuzzleFraming* framing = camera ? camera->Node()->GetComponent<PuzzleFraming>() : nullptr)
+      if (framing->LastFit()) area = framing->LastFit()->Area;
+    out["puzzleArea"] = CssRect(area);
     // The accepted orders, so a test can fold any level without knowing it beforehand.
     Json orders = Json::array();
     for (const auto& ref : group->OrderForWins) {

@@ -10,6 +10,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/puzzle_framing.h"
 #include "ui/audio_controller.h"
 #include "ui/ui_game_controller.h"
 #include "platform/ports/os.h"
@@ -58,6 +59,8 @@ void GameController::LoadNextLevel() {
         },
         this);
     puzzle->IsCanPlaying = true;
+    // The camera frames whatever the level's puzzle covers, on whatever screen this is.
+    PuzzleFraming::Attach(*puzzle);
   }
   _isPlaying = true;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/level_manager.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_object.h"
 #include "puzzle/win_confetti_effect.h"
 
@@ -68,6 +69,7 @@ void GameTestController::LoadNextLevel() {
       _winListener = group->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
       _wiredGroup = group;
       group->IsCanPlaying = true;
+      PuzzleFraming::Attach(*group);
     }
   }
   _isPlaying = true;

@@ -23,6 +23,7 @@
 #include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/puzzle_framing.h"
 
 namespace crease {
 namespace {
@@ -228,6 +229,61 @@ TEST_F(Content, TabInterruptedByAQuickUndoComesBackToItsPoseOnEveryTabLevel) {
     }
   }
   EXPECT_GT(played, 2 * 40);
+  EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
+// Every level on a small phone, a tall phone with a notch, a tablet and a landscape window: the
+// level's camera frames the puzzle so that each plate lies inside the part of the screen the
+// interface leaves free, the puzzle as it lies is centred there and fills it on one side.
+TEST_F(Content, EveryLevelIsFramedWholeAndCentredBetweenTheInterfaceBarsOnEveryScreen) {
+  struct Screen {
+    int width, height;
+    Vec4 insets;
+  };
+  const Screen screens[] = {{720, 1280, Vec4(0)}, {1080, 2520, Vec4(0, 0, 130, 70)}, {1536, 2048, Vec4(0)},
+                            {1920, 1080, Vec4(0)}};
+  constexpr float kPx = 0.5f;
+  float leastFill = 1;
+  std::string leastFilled;
+  for (const std::string& name : LevelNames()) {
+    if (name == "LevelComingSoon") continue;
+    auto doc = resources.LoadJson("Scenes/" + name);
+    ASSERT_TRUE(doc);
+    World world;
+    world.GetInput().SetScreenSize(screens[0].width, screens[0].height);
+    ASSERT_TRUE(SceneFile::Instantiate(world, &resources, *doc, "Scenes/" + name, world.CreateScene(name)).ok);
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
+      world.GetInput().SetScreenSize(screen.width, screen.height);
+      world.GetInput().SetSafeArea(screen.insets.x, screen.insets.y, screen.insets.z, screen.insets.w);
+      world.Tick(1.0f / 60.0f);
+      world.Tick(1.0f / 60.0f);
+      FoldPlateGroupController* group = world.FindComponent<FoldPlateGroupController>();
+      Camera* camera = Camera::Main(world);
+      ASSERT_TRUE(group && camera);
+      const UiRect area = PuzzleArea(FramingScreen{screen.width, screen.height, screen.insets});
+      for (const auto& ref : group->ListAllFoldPlate) {
+        auto rect = PlateScreenRect(*ref.Get(), *camera);
+        ASSERT_TRUE(rect) << ref->Node()->Name();
+        EXPECT_TRUE(rect->min.x >= area.min.x - kPx && rect->min.y >= area.min.y - kPx &&
+                    rect->max.x <= area.max.x + kPx && rect->max.y <= area.max.y + kPx)
+            << ref->Node()->Name() << " [" << rect->min.x << ", " << rect->min.y << ", " << rect->max.x << ", "
+            << rect->max.y << "] outside [" << area.min.x << ", " << area.min.y << ", " << area.max.x << ", "
+            << area.max.y << "]";
+      }
+      auto whole = ScreenRectThrough(*camera, MeshCorners(*group->Node()));
+      ASSERT_TRUE(whole);
+      EXPECT_NEAR(whole->Center().x, area.Center().x, 1.0f);
+      EXPECT_NEAR(whole->Center().y, area.Center().y, 1.0f);
+      const float fill = std::max(whole->Width() / area.Width(), whole->Height() / area.Height());
+      if (fill < leastFill) {
+        leastFill = fill;
+        leastFilled = name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+      }
+    }
+  }
+  // What a fold sweeps adds little around a puzzle as it lies: it still fills the area.
+  EXPECT_GT(leastFill, 0.75f) << leastFilled;
   EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
 }
 

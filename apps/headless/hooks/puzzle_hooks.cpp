@@ -1,6 +1,8 @@
 // `puzzle`: the plates, fold history, accepted orders and results of the current puzzle.
+#include "headless/driver.h"
 #include "headless/driver_hooks.h"
 #include "common/app.h"
+#include "platform/input/physics.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_line_behaviour.h"
@@ -8,6 +10,7 @@
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/fold_plate_state.h"
 #include "puzzle/order_win_fold_plate.h"
+#include "puzzle/puzzle_framing.h"
 
 namespace crease {
 
@@ -25,7 +28,14 @@ Json Paths(const std::vector<Ref<FoldPlateController>>& plates) {
   return out;
 }
 
-Json Describe(const FoldPlateGroupController& group) {
+// Where something is on screen now; null when it cannot be seen through a camera.
+Json RectOrNull(const std::optional<UiRect>& rect) { return rect ? DriverRect(*rect) : Json(nullptr); }
+
+Json Describe(const FoldPlateGroupController& group, const Camera* camera) {
+  // The part of the screen the camera framed the puzzle into, once it has been framed.
+  std::optional<UiRect> area;
+  if (const PuzzleFraming* framing = camera ? camera->Node()->GetComponent<PuzzleFraming>() : nullptr)
+    if (framing->LastFit()) area = framing->LastFit()->Area;
   Json plates = Json::array();
   for (const auto& ref : group.ListAllFoldPlate) {
     FoldPlateController* plate = ref.Get();
@@ -34,7 +44,8 @@ Json Describe(const FoldPlateGroupController& group) {
     plates.push_back(Json{{"path", plate->Node()->Path()},
                           {"state", ToString(plate->State)},
                           {"locked", !plate->IsCanFoldByLocking()},
-                          {"foldLineVisible", line != nullptr && line->IsVisible()}});
+                          {"foldLineVisible", line != nullptr && line->IsVisible()},
+                          {"screenRect", RectOrNull(camera ? PlateScreenRect(*plate, *camera) : std::nullopt)}});
   }
   Json orders = Json::array();
   for (const auto& ref : group.OrderForWins) {
@@ -50,7 +61,9 @@ Json Describe(const FoldPlateGroupController& group) {
               {"orders", std::move(orders)},
               {"anytime", Paths(group.AnytimeFoldInOrder)},
               {"isCanPlaying", group.IsCanPlaying},
-              {"results", std::move(results)}};
+              {"results", std::move(results)},
+              {"screenRect", RectOrNull(camera ? ScreenRectThrough(*camera, MeshCorners(*group.Node())) : std::nullopt)},
+              {"puzzleArea", RectOrNull(area)}};
 }
 
 }  // namespace
@@ -62,7 +75,7 @@ CREASE_DRIVER_HOOKS(PuzzleHooks) {
     FoldPlateGroupController* group = world.FindComponent<FoldPlateGroupController>();
     if (!group) group = world.FindComponent<FoldPlateGroupController>(true);
     if (!group || group->IsDestroying()) return std::nullopt;
-    return Describe(*group);
+    return Describe(*group, Camera::Main(world));
   };
 }
 

@@ -44,6 +44,10 @@ CREASE_DRIVER_HOOKS(UiHooks) {
     if (Text* text = node.GetComponent<Text>()) return text->Content;
     return std::nullopt;
   };
+  hooks.InterfaceRect = [](App&, const SceneNode& node) -> std::optional<UiRect> {
+    if (RectTransform* rect = RectTransform::Of(&node)) return rect->ScreenRect();
+    return std::nullopt;
+  };
   hooks.InterfaceCenter = [](App&, const SceneNode& node) -> std::optional<Vec2> {
     Vec2 point{0};
     if (UiScreenCenter(&node, point)) return point;

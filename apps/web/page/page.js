@@ -95,6 +95,12 @@
   if (typeof WebAssembly !== 'object') window.creaseFailed('this browser has no WebAssembly');
 
   // --- inspection for tests and tools -----------------------------------------------------
+  // A rectangle from the canvas's top left to the page's.
+  function onPage(r) {
+    if (!r) return r;
+    var c = canvas.getBoundingClientRect();
+    return [r[0] + c.left, r[1] + c.top, r[2] + c.left, r[3] + c.top];
+  }
   window.crease = {
     ready: function () { return typeof window.creaseFirstFrameAt === 'number'; },
     // Where a finger would tap a node, CSS pixels from the page's top left; null when none.
@@ -104,9 +110,20 @@
       var p = t.split(',').map(Number), r = canvas.getBoundingClientRect();
       return { x: r.left + p[0], y: r.top + p[1] };
     },
-    // The loaded scene, the world time and the puzzle (plates, win-check results).
+    // The loaded scene, the world time, the safe area and the puzzle (plates with their
+    // rectangles, where it was framed, win-check results). Rectangles are CSS pixels from the
+    // page's top left, [left, top, right, bottom], like tapPoint.
     inspect: function () {
-      return JSON.parse(Module.ccall('crease_inspect', 'string', [], []));
+      var s = JSON.parse(Module.ccall('crease_inspect', 'string', [], []));
+      ['safeArea', 'screenRect', 'puzzleArea'].forEach(function (k) { s[k] = onPage(s[k]); });
+      (s.plates || []).forEach(function (p) { p.screenRect = onPage(p.screenRect); });
+      return s;
+    },
+    // The rectangle of an interface node (CSS pixels from the page's top left, [left, top,
+    // right, bottom]); null when there is none.
+    rect: function (path) {
+      var t = Module.ccall('crease_node_rect', 'string', ['string'], [path]);
+      return t ? onPage(JSON.parse(t)) : null;
     },
     isActive: function (path) {
       return Module.ccall('crease_node_active', 'number', ['string'], [path]) === 1;
