@@ -1,6 +1,6 @@
 #include "data/remote_config_controller.h"
 
-#include <limits>
+#include <cstdint>
 #include <stdexcept>
 
 #include "data/config_game.h"
@@ -49,11 +49,10 @@ class RemoteReader {
   int ReadInt32(const char* key) {
     const RemoteConfigValue value = _service.GetValue(key);
     auto v = value.LongValue();
-    if (!v) throw RemoteReadError(Describe(key, value, "is not a whole number"));
-    // A value outside 32 bits would wrap into a nonsense tunable: refuse it instead.
-    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
-      throw RemoteReadError(Describe(key, value, "is out of the 32-bit range"));
-    return static_cast<int>(*v);
+    if (!v) throw RemoteReadError(Describe(key, value, "is not a whole number of at most 64 bits"));
+    // The service reads a 64-bit number and the tunable keeps its low 32 bits, as every
+    // client of this configuration does; only a text that is no such number cannot be read.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*v)));
   }
 
   template <class T>

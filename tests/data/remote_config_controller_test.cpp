@@ -153,7 +153,7 @@ TEST_F(RemoteConfigTest, AnUnreadableValueStopsTheReadingAtItsKey) {
     const char* badKey;
   } cases[] = {
       {"a boolean that is no word", {{"enable_gdpr", "maybe"}}, "enable_gdpr"},
-      {"an integer beyond 32 bits", {{"first_time_show_inter", "99999999999"}}, "first_time_show_inter"},
+      {"an integer beyond 64 bits", {{"first_time_show_inter", "9223372036854775808"}}, "first_time_show_inter"},
       {"an integer that is no number", {{"gem_win_level", "lots"}}, "gem_win_level"},
       {"a JSON text that is not JSON", {{"applovin_key", "{banner"}}, "applovin_key"},
       {"a JSON list of the wrong kind", {{"cross_ad_video_rate_product", R"(["a"])"}}, "cross_ad_video_rate_product"},
@@ -184,6 +184,32 @@ TEST_F(RemoteConfigTest, AnUnreadableValueStopsTheReadingAtItsKey) {
   Run({{"level_start_show_button_claim", "6"}, {"enable_gdpr", "maybe"}, {"enable_money_in_game", "false"}});
   EXPECT_EQ(ConfigGame::LevelStartShowButtonClaim, 6);
   EXPECT_TRUE(ConfigGame::EnableMoneyInGame);
+}
+
+// Integer keys are taken as 32-bit values: a decimal text that fits 64 bits gives its low 32
+// bits, and the reading goes on to the later keys.
+TEST_F(RemoteConfigTest, AnIntegerBeyond32BitsIsTakenAsItsLow32BitsAndTheReadingGoesOn) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"4294967303", 7},
+      {"99999999999", 1215752191},
+      {"2147483648", -2147483647 - 1},
+      {"4294967295", -1},
+      {"-4294967297", -1},
+      {"9223372036854775807", -1},
+      {"-9223372036854775808", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetHolders();
+    const auto lines = Run({{"gem_win_level", c.text}, {"inter_frequency", c.text}, {"enable_money_in_game", "false"}});
+    EXPECT_EQ(ConfigGame::GemWinLevel, c.expected);
+    EXPECT_EQ(ConfigGame::WaitTimeBetweenShowInterAd, c.expected);
+    EXPECT_FALSE(ConfigGame::EnableMoneyInGame);
+    EXPECT_FALSE(HasLineStarting(lines, "Remote config key"));
+  }
 }
 
 TEST_F(RemoteConfigTest, LevelOrderThatCannotBeDecodedKeepsTheCurrentOrder) {
