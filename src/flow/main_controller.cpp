@@ -2,6 +2,7 @@
 
 #include "data/config_debug.h"
 #include "data/config_game.h"
+#include "data/saturating.h"
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/data_resources.h"
@@ -126,11 +127,17 @@ void MainController::OnDependencyChecked(DependencyStatus status) {
   IsCheckDependencyDone = true;
 }
 
+int MainController::GemBalance(int64_t amount) {
+  // Rewards at the integer limit stop there, and no change (a remote gift or reward below 0
+  // included) leaves the player owing gems.
+  return Saturating::Clamp(amount, 0);
+}
+
 void MainController::HandleFirstOpen() {
   Log::Info("==> Handle First Open");
   IsFirstTimeOpen = User().IsFirstOpen();
   if (!IsFirstTimeOpen) return;
-  User().SetGem(ConfigGame::GemGiftFirstOpen);
+  User().SetGem(GemBalance(ConfigGame::GemGiftFirstOpen));
   if (auto* analytics = AnalyticController.Get()) {
     analytics->LogEvent(ANALYTIC_EVENT::CAMPAIN_FIRST_OPEN);
     analytics->LogEconomyEarn("Init", "Gem", ConfigGame::GemGiftFirstOpen);
@@ -143,13 +150,13 @@ void MainController::RefreshGemCounter() {
 }
 
 void MainController::AddGem(int val) {
-  User().SetGem(User().Gem() + val);
+  User().SetGem(GemBalance(int64_t{User().Gem()} + val));
   RefreshGemCounter();
   Log::Info("==> Gem: normal " + std::to_string(val) + " " + std::to_string(User().Gem()));
 }
 
 void MainController::AddGemSilent(int val) {
-  User().SetGem(User().Gem() + val);
+  User().SetGem(GemBalance(int64_t{User().Gem()} + val));
   Log::Info("==> Gem: slient " + std::to_string(val) + " " + std::to_string(User().Gem()));
 }
 
@@ -158,13 +165,13 @@ bool MainController::SpendGem(int val) {
     Log::Info("You not enough Gem!");
     return false;
   }
-  User().SetGem(User().Gem() - val);
+  User().SetGem(GemBalance(int64_t{User().Gem()} - val));
   RefreshGemCounter();
   return true;
 }
 
 void MainController::DiffGem(int val) {
-  User().SetGem(User().Gem() < val ? 0 : User().Gem() - val);
+  User().SetGem(User().Gem() < val ? 0 : GemBalance(int64_t{User().Gem()} - val));
   RefreshGemCounter();
 }
 

@@ -54,6 +54,7 @@ class MainController : public BaseController {
   void Reflect(Reflector& r) override;
 
   // --- gem economy (the balance is UserData.Gem; every write saves the user record) ---------
+  // Sums stop at the largest int and the balance never goes below 0.
   /// Adds and refreshes the HUD's counter: "==> Gem: normal <val> <balance>".
   void AddGem(int val);
   /// Adds without refreshing (the gem effect animates the counter): "==> Gem: slient <val> <balance>".
@@ -91,6 +92,7 @@ class MainController : public BaseController {
   void OnFirstFrame() override;
 
  private:
+  static int GemBalance(int64_t amount);
   void RefreshGemCounter();
   Routine ServicesRoutine();
   void InitializeServicesAndStart();

@@ -1,6 +1,7 @@
 #include "ui/button_claim_more.h"
 
 #include "data/config_game.h"
+#include "data/saturating.h"
 #include "flow/main_controller.h"
 #include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
@@ -13,9 +14,9 @@
 
 namespace crease {
 
-namespace {
-int MultipliedGems() { return ConfigGame::GemWinLevel * ConfigGame::MultipleGetGemAfterWatchVideoAd; }
-}  // namespace
+int ButtonClaimMore::MultipliedGems() {
+  return Saturating::Multiply(ConfigGame::GemWinLevel, ConfigGame::MultipleGetGemAfterWatchVideoAd);
+}
 
 void ButtonClaimMore::Reflect(Reflector& r) {
   r("ClaimText", ClaimText);

@@ -15,6 +15,9 @@ class ButtonClaimMore : public BaseController {
   Ref<Text> ClaimText;
   Ref<Image> IconAd;
 
+  /// The level reward times the claim multiplier, stopping at the largest int.
+  static int MultipliedGems();
+
   void Reflect(Reflector& r) override;
   void Show();
   void Hide();

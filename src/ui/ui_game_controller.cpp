@@ -4,6 +4,7 @@
 
 #include "data/config_debug.h"
 #include "data/config_game.h"
+#include "data/saturating.h"
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/data_resources.h"
@@ -135,7 +136,7 @@ void UIGameController::OnFirstFrame() {
   bind(BtnLoseIt, [this] { UiLinks::LoadNextLevel(GetWorld()); });
 
   if (Text* claim = GemClaimMoreText.Get())
-    claim->Content = std::to_string(ConfigGame::GemWinLevel * ConfigGame::MultipleGetGemAfterWatchVideoAd);
+    claim->Content = std::to_string(ButtonClaimMore::MultipliedGems());
   UpdateGemText();
   StartRoutine(OpeningRoutine());
 
@@ -425,7 +426,8 @@ void UIGameController::TweenNumber(int from, int to, Text* text, float delay) {
   Ref<Text> label(text);
   Sequence seq = Tweens().NewSequence();
   TweenHandle count = Tweens().Float(static_cast<float>(from), static_cast<float>(to), 1.0f, [label](float v) {
-    if (label) label->Content = MyFunc::FormatMoney(static_cast<int>(std::lround(v)));
+    // A float count near the integer limit rounds past it; the label stops at the limit.
+    if (label) label->Content = MyFunc::FormatMoney(Saturating::Clamp(std::llround(v)));
   });
   count.SetDelay(delay + 1.0f);
   seq.Append(count);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/config_game.h"
 #include "data/const.h"
 #include "data/data_manager.h"
@@ -132,6 +134,44 @@ TEST_F(MainControllerTest, GemOperationsAndTheirLogLines) {
   root->DiffGem(30);
   EXPECT_EQ(User().Gem(), 0);
   EXPECT_NE(store.Get("UserData")->find("\"Gem\":0,"), std::string::npos);
+}
+
+// Amounts at the integer limit, or below zero (a remote value may be anything), stop the
+// balance at the limit and never take it below 0.
+TEST_F(MainControllerTest, GemOperationsSaturateAndNeverLeaveANegativeBalance) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* what;
+    int balance;
+    void (*op)(MainController&, int);
+    int val;
+    int expected;
+  };
+  auto add = [](MainController& r, int v) { r.AddGem(v); };
+  auto silent = [](MainController& r, int v) { r.AddGemSilent(v); };
+  auto spend = [](MainController& r, int v) { r.SpendGem(v); };
+  auto diff = [](MainController& r, int v) { r.DiffGem(v); };
+  const Case cases[] = {
+      {"add past the limit", kMax - 5, add, 10, kMax},
+      {"silent add of the limit to the limit", kMax, silent, kMax, kMax},
+      {"add of a negative amount below zero", 3, add, -10, 0},
+      {"add of the smallest int", 3, silent, kMin, 0},
+      {"spend of a negative amount past the limit", kMax, spend, -10, kMax},
+      {"spend of the smallest int", 7, spend, kMin, kMax},
+      {"take away a negative amount past the limit", kMax, diff, kMin, kMax},
+  };
+  MainController* root = MakeRoot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    User().SetGem(c.balance);
+    c.op(*root, c.val);
+    EXPECT_EQ(User().Gem(), c.expected);
+    EXPECT_NE(store.Get("UserData")->find("\"Gem\":" + std::to_string(c.expected) + ","), std::string::npos);
+  }
+  ConfigGame::GemGiftFirstOpen = -50;
+  root->HandleFirstOpen();
+  EXPECT_EQ(User().Gem(), 0);
 }
 
 TEST_F(MainControllerTest, FirstOpenGiftIsGivenOnceAndSetsTheBalance) {
