@@ -1,5 +1,7 @@
 #include "data/save_game_data.h"
 
+#include "data/stored_count.h"
+
 #include <charconv>
 #include <string>
 
@@ -49,11 +51,11 @@ void ReadThemeStats(const Json& value, OrderedIntMap<int>& stats, std::string_vi
 
 void ReadJson(const Json& value, SaveGameData& out, std::string_view path) {
   RequireJsonObject(value, path);
-  ReadJsonMember(value, "NumLevelCompleted", out.NumLevelCompleted, path);
-  ReadJsonMember(value, "NumVideoAdView", out.NumVideoAdView, path);
-  ReadJsonMember(value, "NumInterAdView", out.NumInterAdView, path);
-  ReadJsonMember(value, "UserActiveSession", out.UserActiveSession, path);
-  ReadJsonMember(value, "UserActiveDay", out.UserActiveDay, path);
+  StoredCount::ReadMember(value, "NumLevelCompleted", out.NumLevelCompleted, path);
+  StoredCount::ReadMember(value, "NumVideoAdView", out.NumVideoAdView, path);
+  StoredCount::ReadMember(value, "NumInterAdView", out.NumInterAdView, path);
+  StoredCount::ReadMember(value, "UserActiveSession", out.UserActiveSession, path);
+  StoredCount::ReadMember(value, "UserActiveDay", out.UserActiveDay, path);
   ReadJsonMember(value, "LastActiveDateTime", out.LastActiveDateTime, path);
   ReadJsonMember(value, "CurrentThemeId", out.CurrentThemeId, path);
   if (auto it = value.find("ListThemeStat"); it != value.end() && !it->is_null())

@@ -1,5 +1,7 @@
 #include "data/user_data.h"
 
+#include "data/stored_count.h"
+
 namespace crease {
 
 Json ToJsonValue(const UserData& v) {
@@ -14,8 +16,8 @@ Json ToJsonValue(const UserData& v) {
 // Fields are set directly: decoding must not run the change hook.
 void ReadJson(const Json& value, UserData& out, std::string_view path) {
   RequireJsonObject(value, path);
-  ReadJsonMember(value, "CurrentLevel", out._currentLevel, path);
-  ReadJsonMember(value, "Gem", out._gem, path);
+  StoredCount::ReadMember(value, "CurrentLevel", out._currentLevel, path);
+  StoredCount::ReadMember(value, "Gem", out._gem, path);
   ReadJsonMember(value, "IsFirstOpen", out._isFirstOpen, path);
   ReadJsonMember(value, "IsAcceptGDPR", out._isAcceptGDPR, path);
 }

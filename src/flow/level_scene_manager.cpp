@@ -6,6 +6,7 @@
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/game_info.h"
+#include "data/stored_count.h"
 #include "data/theme_manager.h"
 #include "flow/level_controller.h"
 #include "flow/main_controller.h"
@@ -233,7 +234,7 @@ void LevelSceneManager::WinLevel() {
     if (UIGameController* hud = Hud(root)) hud->SetUIOnWin();
     AdvanceLevel();
     CheckShowRate();
-    save.NumLevelCompleted += 1;
+    save.NumLevelCompleted = StoredCount::Increment(save.NumLevelCompleted);
     StartRoutine(SuccessRoutine());
     return;
   }

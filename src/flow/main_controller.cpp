@@ -3,6 +3,7 @@
 #include "data/config_debug.h"
 #include "data/config_game.h"
 #include "data/saturating.h"
+#include "data/stored_count.h"
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/data_resources.h"
@@ -70,13 +71,13 @@ void MainController::CountUserActive(const DateTime& now) {
   SaveGameData& save = DataManager::Instance().SaveGameData;
   Log::Info("User Active: Session - " + std::to_string(save.UserActiveSession) + ", Day - " +
             std::to_string(save.UserActiveDay) + ", DateTime - " + save.LastActiveDateTime.ToIsoString());
-  save.UserActiveSession += 1;
+  save.UserActiveSession = StoredCount::Increment(save.UserActiveSession);
   const DateTime today = now.Date();
   if (save.LastActiveDateTime.IsNever()) {
     GameInfo::IsCampainDayChange = true;
   } else if (today.CalendarDaysSince(save.LastActiveDateTime) > 0) {
     // Local calendar days: a clock set back counts no day (and the earlier date is stored).
-    save.UserActiveDay += 1;
+    save.UserActiveDay = StoredCount::Increment(save.UserActiveDay);
     GameInfo::IsCampainDayChange = true;
   }
   save.LastActiveDateTime = today;

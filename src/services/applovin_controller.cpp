@@ -6,6 +6,8 @@
 #include "data/config_game.h"
 #include "data/data_manager.h"
 #include "data/plugin_id.h"
+#include "data/saturating.h"
+#include "data/stored_count.h"
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/ad_network.h"
@@ -142,7 +144,7 @@ void AppLovinController::OnInterstitialLoadFailed() {
 
 void AppLovinController::OnInterstitialDisplayed() {
   if (auto* a = Analytics()) a->LogEvent(ANALYTIC_EVENT::AD_INTER_SHOW);
-  Save().NumInterAdView += 1;
+  Save().NumInterAdView = StoredCount::Increment(Save().NumInterAdView);
   CampaignAtMilestone(ANALYTIC_EVENT::CAMPAIN_AD_INTER_VIEW, Save().NumInterAdView);
   LogTotalAd();
 }
@@ -215,7 +217,7 @@ void AppLovinController::OnRewardedAdLoadFailed() {
 
 void AppLovinController::OnRewardedAdDisplayed() {
   if (auto* a = Analytics()) a->LogShowVideoAd();
-  Save().NumVideoAdView += 1;
+  Save().NumVideoAdView = StoredCount::Increment(Save().NumVideoAdView);
   CampaignAtMilestone(ANALYTIC_EVENT::CAMPAIN_AD_VIDEO_VIEW, Save().NumVideoAdView);
   LogTotalAd();
 }
@@ -234,7 +236,7 @@ void AppLovinController::CampaignAtMilestone(const char* prefix, int count) {
   if (auto* a = Analytics()) a->LogCampaignEvent(prefix + std::to_string(count));
 }
 
-void AppLovinController::LogTotalAd() { CampaignAtMilestone(ANALYTIC_EVENT::CAMPAIN_AD_TOTAL_VIEW, Save().NumInterAdView + Save().NumVideoAdView); }
+void AppLovinController::LogTotalAd() { CampaignAtMilestone(ANALYTIC_EVENT::CAMPAIN_AD_TOTAL_VIEW, Saturating::Add(Save().NumInterAdView, Save().NumVideoAdView)); }
 
 CREASE_REGISTER_COMPONENT(AppLovinController)
 

@@ -253,7 +253,7 @@ void UIGameController::SetUIOnThemeProgressPlaying() {
 }
 
 void UIGameController::SetLevelTitle(int levelVal) {
-  if (Text* title = LevelTitle.Get()) title->Content = "LEVEL " + std::to_string(levelVal + 1);
+  if (Text* title = LevelTitle.Get()) title->Content = "LEVEL " + std::to_string(int64_t{levelVal} + 1);
 }
 
 void UIGameController::ShowTutorialTap() {

@@ -7,6 +7,7 @@
 
 #include "data/const.h"
 #include "data/game_info.h"
+#include "data/stored_count.h"
 #include "platform/log/log.h"
 #include "platform/store/file_preference_store.h"
 #include "platform/store/preference_store.h"
@@ -133,6 +134,11 @@ TEST_F(DataManagerTest, UndecodableTextIsKeptUnderABackupKeyAndTheRecordStartsFr
       {"SaveGameData", R"({"ListThemeStat":[2]})", kDefaultProgress},
       {"SaveGameData", R"({"LastActiveDateTime":"yesterday"})", kDefaultProgress},
       {"SaveGameData", R"({"NumLevelCompleted":12,"UserActiveDay":)", kDefaultProgress},
+      // Counts no game writes: the record cannot be valid.
+      {"UserData", R"({"CurrentLevel":-1,"Gem":40})", kDefaultUser},
+      {"UserData", R"({"CurrentLevel":3,"Gem":-2})", kDefaultUser},
+      {"SaveGameData", R"({"UserActiveSession":-2147483648})", kDefaultProgress},
+      {"SaveGameData", R"({"NumVideoAdView":-1})", kDefaultProgress},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.stored);
@@ -151,6 +157,26 @@ TEST_F(DataManagerTest, UndecodableTextIsKeptUnderABackupKeyAndTheRecordStartsFr
     EXPECT_NE(errors[0].find('"' + std::string(c.key) + '"'), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find('"' + backup + '"'), std::string::npos) << errors[0];
   }
+}
+
+// A count stored at the integer limit reads as the largest count the records keep, so that
+// one more (a launch, a level number shown) never wraps below zero.
+TEST_F(DataManagerTest, CountsAtTheIntegerLimitReadAsTheLargestCount) {
+  store.Set("UserData", R"({"CurrentLevel":2147483647,"Gem":2147483647,"IsFirstOpen":false})");
+  store.Set("SaveGameData", R"({"NumLevelCompleted":2147483647,"NumVideoAdView":2147483646,)"
+                            R"("NumInterAdView":2147483647,"UserActiveSession":2147483647,"UserActiveDay":2147483647})");
+  ScopedLogCapture log;
+  DataManager& data = DataManager::Instance();
+  EXPECT_EQ(data.UserData.CurrentLevel(), StoredCount::kMax);
+  EXPECT_EQ(data.UserData.Gem(), StoredCount::kMax);
+  EXPECT_EQ(data.SaveGameData.NumLevelCompleted, StoredCount::kMax);
+  EXPECT_EQ(data.SaveGameData.NumVideoAdView, StoredCount::kMax);
+  EXPECT_EQ(data.SaveGameData.NumInterAdView, StoredCount::kMax);
+  EXPECT_EQ(data.SaveGameData.UserActiveSession, StoredCount::kMax);
+  EXPECT_EQ(data.SaveGameData.UserActiveDay, StoredCount::kMax);
+  EXPECT_FALSE(store.Has("UserData.corrupt"));
+  EXPECT_FALSE(store.Has("SaveGameData.corrupt"));
+  EXPECT_EQ(StoredCount::Increment(StoredCount::kMax), StoredCount::kMax);
 }
 
 TEST_F(DataManagerTest, ASecondCorruptTextDoesNotReplaceTheFirstBackup) {
