@@ -138,6 +138,7 @@ Json HeadlessDriver::Dispatch(const std::string& op, const Json& c) {
   if (op == "toggle") return Toggle(c);
   if (op == "type") return Type(c);
   if (op == "node") return Node(c);
+  if (op == "graphic") return Graphic(c);
   if (op == "tree") return Tree(c);
   if (op == "puzzle") return Puzzle();
   if (op == "get") return Get(c);
@@ -300,6 +301,16 @@ Json HeadlessDriver::Node(const Json& c) {
   out["components"] = std::move(components);
   if (auto& hook = DriverHooks::Global().NodeText)
     if (auto text = hook(*node)) out["text"] = *text;
+  return out;
+}
+
+Json HeadlessDriver::Graphic(const Json& c) {
+  SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
+  auto& hook = DriverHooks::Global().DescribeGraphic;
+  std::optional<Json> graphic = hook ? hook(*node) : std::nullopt;
+  if (!graphic) return Fail("node '" + node->Path() + "' has no interface graphic");
+  Json out = Ok();
+  for (auto& [key, value] : graphic->items()) out[key] = value;
   return out;
 }
 

@@ -64,6 +64,7 @@ class HeadlessDriver {
   Json Toggle(const Json& c);
   Json Type(const Json& c);
   Json Node(const Json& c);
+  Json Graphic(const Json& c);
   Json Tree(const Json& c);
   Json Puzzle();
   Json Get(const Json& c);

@@ -60,6 +60,9 @@ struct DriverHooks {
   std::function<std::optional<UiRect>(App&, const SceneNode&)> InterfaceRect;
   /// The text of a node's text label; nothing when it has none.
   std::function<std::optional<std::string>(const SceneNode&)> NodeText;
+  /// `graphic`: what the interface graphic of a node shows ("type", "sprite", "color",
+  /// "drawn"); nothing when the node has none.
+  std::function<std::optional<Json>(const SceneNode&)> DescribeGraphic;
   /// Run, in registration order, once the app of a run exists (to attach recorders).
   std::vector<std::function<void(App&)>> OnAppCreated;
 

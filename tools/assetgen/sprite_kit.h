@@ -52,5 +52,6 @@ void RaisedFace(Canvas& c, const Shape& face, Rgba colour, double lip);
 void MakeUiSprites(SpriteSet& set);
 void MakeThemeSprites(SpriteSet& set);
 void MakeAppIcons(SpriteSet& set);
+void MakeFeedbackSprites(SpriteSet& set);
 
 }  // namespace crease::assetgen

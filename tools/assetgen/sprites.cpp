@@ -42,6 +42,7 @@ std::vector<GeneratedFile> MakeSprites(uint64_t seed) {
   MakeUiSprites(set);
   MakeThemeSprites(set);
   MakeAppIcons(set);
+  MakeFeedbackSprites(set);
   return std::move(set.Files());
 }
 

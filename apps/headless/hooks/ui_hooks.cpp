@@ -1,7 +1,9 @@
 // `click`, `toggle`, `type`, the text of `node`, and where `tap` aims on interface nodes.
+#include "headless/driver.h"
 #include "headless/driver_hooks.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -47,6 +49,17 @@ CREASE_DRIVER_HOOKS(UiHooks) {
   hooks.InterfaceRect = [](App&, const SceneNode& node) -> std::optional<UiRect> {
     if (RectTransform* rect = RectTransform::Of(&node)) return rect->ScreenRect();
     return std::nullopt;
+  };
+  hooks.DescribeGraphic = [](const SceneNode& node) -> std::optional<Json> {
+    Graphic* graphic = node.GetComponent<Graphic>();
+    if (!graphic) return std::nullopt;
+    const Color c = graphic->EffectiveColor();
+    Json out{{"type", graphic->TypeName()}};
+    if (auto* image = dynamic_cast<Image*>(graphic)) out["sprite"] = image->Sprite;
+    out["color"] = Json::array({DriverNumber(c.r), DriverNumber(c.g), DriverNumber(c.b), DriverNumber(c.a)});
+    // What a player sees: an enabled graphic on an active node that is not fully transparent.
+    out["drawn"] = graphic->IsActiveAndEnabled() && c.a > 0;
+    return out;
   };
   hooks.InterfaceCenter = [](App&, const SceneNode& node) -> std::optional<Vec2> {
     Vec2 point{0};
