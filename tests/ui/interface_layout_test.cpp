@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -89,6 +92,51 @@ TEST_F(HudFixture, ThemeShopFitsAboveTheBannerStripWhenOpen) {
   EXPECT_LE(close.max.y, 2400 - 110 + 0.5f);
   EXPECT_GE(close.Height() / scale, kMinTap - 0.5f);
 }
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The closing screen keeps the HUD of a playing level (its title, the gem counter, the settings
+// and theme buttons): none of them may cover its words, on phones, a tablet and a wide window.
+class ClosingScreen : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ClosingScreen, WordsAreClearOfEveryHudControl) {
+  const ScreenCase& c = GetParam();
+  world->GetInput().SetScreenSize(c.width, c.height);
+  world->GetInput().SetSafeArea(0, 0, c.insetTop, c.insetBottom);
+  Start();
+  hud->SetUIOnPlaying();
+  SceneNode* theme = Find("UIGame/Safe/LeftDock/BtnTheme");
+  theme->SetLocalPosition(Vec3(ButtonTheme::ShownX, theme->LocalPosition().y, 0));
+  auto doc = resources->LoadJson("Scenes/LevelComingSoon");
+  ASSERT_NE(doc, nullptr);
+  SceneLoadResult closing = SceneFile::Instantiate(*world, resources.get(), *doc, "LevelComingSoon", nullptr);
+  ASSERT_TRUE(closing.ok) << closing.ErrorText();
+  Frames(1);
+
+  std::vector<std::pair<std::string, UiRect>> words;
+  for (SceneNode* root : closing.roots) {
+    root->ForEachInSubtree([&](SceneNode* n) {
+      if (n->ActiveInHierarchy() && n->GetComponent<Text>()) words.emplace_back(n->Path(), RectTransform::Of(n)->ScreenRect());
+    });
+  }
+  ASSERT_GE(words.size(), 2u);
+  int checked = 0;
+  Find("UIGame/Safe")->ForEachInSubtree([&](SceneNode* n) {
+    Graphic* g = n->GetComponent<Graphic>();
+    if (!g || !n->ActiveInHierarchy() || !g->Enabled() || g->EffectiveColor().a <= 0) return;
+    ++checked;
+    const UiRect r = RectTransform::Of(n)->ScreenRect();
+    for (const auto& [path, w] : words) EXPECT_FALSE(Overlap(r, w)) << n->Path() << " covers " << path;
+  });
+  EXPECT_GE(checked, 5);  // title, gem counter, settings and theme buttons at least
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClosingScreen,
+                         ::testing::Values(ScreenCase{1080, 1920, 0, 0}, ScreenCase{1170, 2532, 140, 100},
+                                           ScreenCase{720, 1280, 0, 0}, ScreenCase{1536, 2048, 40, 40},
+                                           ScreenCase{1920, 1080, 0, 0}, ScreenCase{1280, 800, 0, 0}));
 
 }  // namespace
 }  // namespace crease

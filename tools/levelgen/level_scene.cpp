@@ -369,12 +369,25 @@ Json ComingSoonScene() {
         Json{{"type", "RectTransform"},
              {"AnchorMin", V2(0.5, 0.5)},
              {"AnchorMax", V2(0.5, 0.5)},
-             {"SizeDelta", V2(960, size * 2.6)},
+             {"SizeDelta", V2(560, size * 2.5)},
              {"AnchoredPosition", V2(0, y)}},
         Json{{"type", "Text"}, {"Content", text}, {"FontSize", size}, {"Color", colour}, {"Alignment", "Center"}, {"WordWrap", true}},
     });
     return n;
   };
+  // The closing words sit on a card of their own, narrow enough to stay clear of the HUD's
+  // side button and low enough to stay under its top bar, above the card pager.
+  Json card = Node("Card");
+  card["components"] = Json::array({
+      Json{{"type", "RectTransform"},
+           {"AnchorMin", V2(0.5, 0.5)},
+           {"AnchorMax", V2(0.5, 0.5)},
+           {"SizeDelta", V2(640, 400)},
+           {"AnchoredPosition", V2(0, 250)}},
+      Json{{"type", "Image"}, {"Sprite", "Sprites/UI/panel"}, {"ImageType", "Sliced"}, {"RaycastTarget", false}},
+  });
+  card["children"] = Json::array({label("Title", "More levels coming soon!", 85, 58, "#3A4258"),
+                                  label("Subtitle", "You have folded every picture. Thank you for playing!", -85, 40, "#4B5568")});
   // The card pager of the other games: filled from the remote list when that is switched on.
   Json content = Node("Content");
   content["components"] = Json::array({Stretched()});
@@ -399,9 +412,7 @@ Json ComingSoonScene() {
                                           {"SnapAdObj", Ref("Canvas/CrossSnapAd/Pager")},
                                           {"MyIconGame", Ref("Canvas/CrossSnapAd/MyIconGame")}}});
   pager["children"] = Json::array({snap, mine});
-  canvas["children"] = Json::array({bg, label("Title", "More levels coming soon!", 460, 62, "#FFFFFF"),
-                                    label("Subtitle", "You have folded every picture. Thank you for playing!", 300, 40, "#FFF4E0"),
-                                    pager});
+  canvas["children"] = Json::array({bg, card, pager});
   Json root = Node("LevelComingSoon");
   root["components"] = Json::array({Json{{"type", "LevelComingSoon"}, {"CrossSnapAd", Ref("Canvas/CrossSnapAd")}}});
   Json scene{{"format", "crease-scene/1"}};
