@@ -88,6 +88,9 @@ void LevelController::WinLevel() {
 
 void LevelController::SetHideWinImage() {
   if (SceneNode* winImg = WinImg.Get()) winImg->SetActive(false);
+  // The shadow belongs to the picture: left behind it reads as an empty dark square under
+  // whatever the interface shows in the picture's place (the unlocked theme's icon).
+  if (SceneNode* shadow = ShadowImg.Get()) shadow->SetActive(false);
 }
 
 bool LevelController::UpdateAnimationInEditor() {

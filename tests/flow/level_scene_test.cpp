@@ -233,10 +233,11 @@ TEST_F(LevelSceneTest, RootStartsTheLoopedBackgroundMusicWhenCreated) {
   EXPECT_TRUE(speaker->All().front().loop);
 }
 
-TEST_F(LevelSceneTest, HideWinImageHidesTheFinishedPicture) {
+TEST_F(LevelSceneTest, HideWinImageHidesTheFinishedPictureAndItsShadow) {
   OpenAlone();
   Level()->SetHideWinImage();
   EXPECT_FALSE(Node("Level/MainImage/WinImg")->ActiveSelf());
+  EXPECT_FALSE(Node("Level/ShadowImage/ShadowImg")->ActiveSelf());
 }
 
 // --- the authoring step ----------------------------------------------------------------------
