@@ -68,7 +68,12 @@ void AppLovinController::Init() {
   if (!network) return;
   if (!_initSubscribed) {
     _initSubscribed = true;
-    network->OnSdkInitialized.AddListener([this] { _isInitialized = true; }, this);
+    network->OnSdkInitialized.AddListener(
+        [this] {
+          _isInitialized = true;
+          ApplyBanner();
+        },
+        this);
   }
   network->SetSdkKey(PLUGIN_ID::APPLOVIN_SDK_KEY);
   network->InitializeSdk();
@@ -76,7 +81,17 @@ void AppLovinController::Init() {
 
 // --- banner -------------------------------------------------------------------------------
 
+// The network drops banner calls made before it has initialised, and the game asks for the
+// banner as soon as its scene is up, which is usually sooner. What was asked for is kept and
+// handed over once the network is ready: the last word wins, so a banner hidden or destroyed
+// before then never appears.
+
 void AppLovinController::InitializeBannerAds() {
+  _bannerWanted = BannerWish::Created;
+  if (_isInitialized) CreateBanner();
+}
+
+void AppLovinController::CreateBanner() {
   AdNetwork* network = Network();
   if (!network) return;
   const std::string unit = GetAdUnitId(AdType::Banner);
@@ -86,15 +101,25 @@ void AppLovinController::InitializeBannerAds() {
 }
 
 void AppLovinController::ShowBanner() {
-  if (AdNetwork* network = Network()) network->ShowBanner(GetAdUnitId(AdType::Banner));
+  if (_bannerWanted != BannerWish::None) _bannerWanted = BannerWish::Shown;
+  if (AdNetwork* network = _isInitialized ? Network() : nullptr) network->ShowBanner(GetAdUnitId(AdType::Banner));
 }
 
 void AppLovinController::HideBanner() {
-  if (AdNetwork* network = Network()) network->HideBanner(GetAdUnitId(AdType::Banner));
+  if (_bannerWanted != BannerWish::None) _bannerWanted = BannerWish::Created;
+  if (AdNetwork* network = _isInitialized ? Network() : nullptr) network->HideBanner(GetAdUnitId(AdType::Banner));
 }
 
 void AppLovinController::DestroyBannerAd() {
-  if (AdNetwork* network = Network()) network->DestroyBanner(GetAdUnitId(AdType::Banner));
+  _bannerWanted = BannerWish::None;
+  if (AdNetwork* network = _isInitialized ? Network() : nullptr) network->DestroyBanner(GetAdUnitId(AdType::Banner));
+}
+
+void AppLovinController::ApplyBanner() {
+  if (_bannerWanted == BannerWish::None) return;
+  CreateBanner();
+  if (_bannerWanted == BannerWish::Shown)
+    if (AdNetwork* network = Network()) network->ShowBanner(GetAdUnitId(AdType::Banner));
 }
 
 // --- interstitial -------------------------------------------------------------------------

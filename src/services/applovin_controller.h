@@ -34,6 +34,9 @@ class AppLovinController : public BaseController {
   /// "unused" for formats the game does not use.
   std::string GetAdUnitId(AdType type) const;
 
+  /// Banner calls made before the network has initialised are kept and handed over when it
+  /// reports ready (the last one wins): a banner asked for early shows then, one hidden or
+  /// destroyed meanwhile does not.
   void InitializeBannerAds();
   void ShowBanner();
   void HideBanner();
@@ -61,6 +64,8 @@ class AppLovinController : public BaseController {
   AdNetwork* Network() const;
   AdController* Policy() const;
   AnalyticController* Analytics() const;
+  void CreateBanner();
+  void ApplyBanner();
   void LogTotalAd();
   void CampaignAtMilestone(const char* prefix, int count);
 
@@ -81,6 +86,9 @@ class AppLovinController : public BaseController {
   int retryAttemptInter = 0;
   int retryAttemptReward = 0;
   std::function<void()> _rewardCallback;
+  // What the game last asked of the banner.
+  enum class BannerWish { None, Created, Shown };
+  BannerWish _bannerWanted = BannerWish::None;
   bool _initSubscribed = false;
   bool _interSubscribed = false;
   bool _rewardSubscribed = false;

@@ -20,6 +20,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/text.h"
 #include "puzzle/my_func.h"
 #include "services/cross_video_ad_controller.h"
@@ -169,6 +170,21 @@ void UIGameController::OnFrame() {
     UiLinks::InitRewardAndInterAds(GetWorld());
     _isLoadRewardFirstTime = true;
   }
+  FitBannerBackdrop();
+}
+
+void UIGameController::FitBannerBackdrop() {
+  // The backdrop fills the strip the interface keeps free for the banner, and the bottom
+  // inset below it (a home bar), so no sliver of the level shows between banner and edge.
+  SceneNode* panel = PanelBannerAd.Get();
+  RectTransform* rect = panel ? RectTransform::Of(panel) : nullptr;
+  if (!rect) return;
+  const SafeArea* safe = Node()->GetComponentInChildren<SafeArea>(true);
+  Canvas* canvas = panel->GetComponentInParent<Canvas>(true);
+  const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+  const float inset = std::max(0.0f, GetWorld().GetInput().SafeAreaInsets().w);
+  const float height = (safe ? safe->ExtraBottom : rect->SizeDelta.y) + inset / (scale > 0 ? scale : 1.0f);
+  if (rect->SizeDelta.y != height) rect->SizeDelta = Vec2(rect->SizeDelta.x, height);
 }
 
 Routine UIGameController::BannerRoutine() {

@@ -101,6 +101,7 @@ class UIGameController : public BaseController {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void FitBannerBackdrop();
 
  private:
   Routine OpeningRoutine();

@@ -254,5 +254,51 @@ TEST_F(AdControllerTest, BannerAtHudStartIsCreatedAtTheBottomAndReported) {
   EXPECT_FALSE(network->IsBannerVisible());
 }
 
+// The order that kept the banner away: the HUD asks for it as its scene comes up, before the
+// network has finished initialising, and the network drops requests made that early. What
+// was asked for last before the network is ready is what the player sees once it is.
+struct EarlyBannerCase {
+  const char* name;
+  std::vector<const char*> calls;  // made while the network is still initialising
+  bool shownWhenReady;
+  bool createdWhenReady;
+};
+
+class EarlyBanner : public ServicesFixture, public ::testing::WithParamInterface<EarlyBannerCase> {};
+
+TEST_P(EarlyBanner, RequestsBeforeTheNetworkIsReadyTakeEffectWhenItIs) {
+  const EarlyBannerCase& c = GetParam();
+  Boot(false);
+  ASSERT_FALSE(ads->IsInitialized());
+  for (const std::string call : c.calls) {
+    if (call == "hud") ads->LoadBannerBotWhenLoadSceneGameDone();
+    if (call == "show") ads->ShowBannerAds();
+    if (call == "hide") ads->HideBannerAds();
+    if (call == "destroy") ads->DestroyBannerAds();
+  }
+  EXPECT_FALSE(network->IsBannerVisible()) << "nothing is on screen before the network is ready";
+  Run(0.6);
+  ASSERT_TRUE(ads->IsInitialized());
+  EXPECT_EQ(network->IsBannerVisible(), c.shownWhenReady);
+  if (c.shownWhenReady) {
+    EXPECT_EQ(network->BannerPlace(), BannerPosition::BottomCenter);
+    EXPECT_EQ(network->BannerParameter("adaptive_banner"), "false");
+  }
+  // Once ready, the calls act at once, as before.
+  ads->HideBannerAds();
+  EXPECT_FALSE(network->IsBannerVisible());
+  ads->ShowBannerAds();
+  EXPECT_EQ(network->IsBannerVisible(), c.createdWhenReady) << "only a banner that exists can show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EarlyBanner,
+    ::testing::Values(EarlyBannerCase{"HudAsksEarly", {"hud"}, true, true},
+                      EarlyBannerCase{"HudAsksThenHides", {"hud", "hide"}, false, true},
+                      EarlyBannerCase{"HiddenThenShownAgain", {"hud", "hide", "show"}, true, true},
+                      EarlyBannerCase{"DestroyedBeforeReady", {"hud", "destroy"}, false, false},
+                      EarlyBannerCase{"ShowWithoutCreating", {"show"}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace crease

@@ -10,7 +10,10 @@
 #include "platform/ports/ad_network.h"
 #include "platform/ports/analytics_service.h"
 #include "platform/ports/services_client.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "puzzle/puzzle_framing.h"
 #include "platform/ui/toggle.h"
 #include "services/ad_controller.h"
 #include "services/analytic_controller.h"
@@ -227,6 +230,32 @@ TEST_F(WithServices, RewardedAdsAreRequestedOnceTheNetworkIsUp) {
   Seconds(1.5);
   EXPECT_TRUE(ads->IsInitialized());
   EXPECT_TRUE(root->AdController->AdClientController->IsRewardAdsLoaded());
+}
+
+// The HUD asks for the banner on its first frames, while the network is still initialising:
+// the banner shows once the network is up, inside the strip the interface keeps free above
+// the home bar, on the backdrop that covers strip and inset, and clear of where the puzzle is
+// framed.
+TEST_F(WithServices, BannerAskedForAtStartShowsInItsStripAboveTheHomeBar) {
+  world->GetInput().SetScreenSize(1080, 2340);
+  world->GetInput().SetSafeArea(0, 0, 120, 70);
+  Start();
+  Frames(2);
+  ASSERT_FALSE(ads->IsInitialized()) << "the order that lost the banner: asked for before the network is up";
+  EXPECT_FALSE(ads->IsBannerVisible());
+  Seconds(1.5);
+  ASSERT_TRUE(ads->IsBannerVisible());
+  Frames(1);
+
+  const UiRect strip = RectTransform::Of(world->Find("SimulatedAdBanner/Strip"))->ScreenRect();
+  const UiRect backdrop = RectTransform::Of(Find("UIGame/PanelBannerAd"))->ScreenRect();
+  const UiRect safe = RectTransform::Of(Find("UIGame/Safe"))->ScreenRect();
+  const UiRect puzzle = PuzzleArea(FramingScreen{1080, 2340, Vec4(0, 0, 120, 70)});
+  EXPECT_NEAR(strip.min.y, 70.0f, 0.5f) << "above the home bar";
+  EXPECT_NEAR(backdrop.min.y, 0.0f, 0.5f);
+  EXPECT_NEAR(backdrop.max.y, safe.min.y, 0.5f) << "the backdrop reaches the interface";
+  EXPECT_LE(strip.max.y, safe.min.y + 0.5f) << "the interface leaves the banner's height free";
+  EXPECT_LE(safe.min.y, puzzle.min.y) << "the puzzle is framed above the strip";
 }
 
 }  // namespace

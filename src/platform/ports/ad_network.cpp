@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/input.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
@@ -33,7 +34,9 @@ SimulatedAdNetwork::SimulatedAdNetwork(World& world, Profile profile) : _world(w
   // The countdown label follows world time while an ad is on screen.
   std::weak_ptr<bool> alive = _alive;
   _system = _world.AddSystem([this, alive] {
-    if (!alive.expired()) UpdateOverlay();
+    if (alive.expired()) return;
+    UpdateOverlay();
+    PlaceBanner();
   });
 }
 
@@ -136,6 +139,23 @@ void SimulatedAdNetwork::UpdateBanner() {
   for (SceneNode* child : root->Children())
     if (auto* image = child->GetComponent<Image>()) image->Color = _bannerColor;
   root->SetActive(true);
+  PlaceBanner();
+}
+
+void SimulatedAdNetwork::PlaceBanner() {
+  // As a phone's ad view does: the strip sits inside the safe area, clear of a home bar or a
+  // notch, at its edge of the screen.
+  SceneNode* root = _banner.Get();
+  if (!root || !root->ActiveSelf()) return;
+  SceneNode* strip = root->FindChild("Strip");
+  auto* rt = strip ? RectTransform::Of(strip) : nullptr;
+  auto* canvas = root->GetComponent<Canvas>();
+  if (!rt || !canvas) return;
+  const Vec4 insets = glm::max(_world.GetInput().SafeAreaInsets(), Vec4(0));
+  const float scale = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+  const bool top = _bannerPosition == BannerPosition::TopCenter;
+  const Vec2 at{0, top ? -insets.z / scale : insets.w / scale};
+  if (rt->AnchoredPosition() != at) rt->SetAnchoredPosition(at);
 }
 
 // --- loads ----------------------------------------------------------------------------------

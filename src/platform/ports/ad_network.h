@@ -10,7 +10,7 @@
 /// initialises, so nothing loads), and shows a full-screen ad as an overlay drawn by the
 /// game's own renderer ("Ad" label, a countdown, a close button once the countdown ends; a
 /// rewarded ad grants its reward only when watched to the end) and the banner as a strip at
-/// the bottom of the screen.
+/// the bottom of the screen, inside the safe area (above a home bar), 160 canvas units tall.
 #include <memory>
 #include <string>
 #include <utility>
@@ -155,6 +155,7 @@ class SimulatedAdNetwork : public AdNetwork {
   void DestroyOverlay();
   void UpdateOverlay();
   void UpdateBanner();
+  void PlaceBanner();
   void Later(double seconds, std::function<void()> fn);
 
   World& _world;
