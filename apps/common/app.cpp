@@ -176,7 +176,12 @@ void App::InstallOutsideServices() {
     world.SetService<RemoteConfigService>(std::make_shared<SimulatedRemoteConfigService>(
         world, _remoteConfig,
         _hasRemoteConfig ? SimulatedRemoteConfigService::Behaviour::Serve : SimulatedRemoteConfigService::Behaviour::Error));
-    world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>());
+    std::shared_ptr<FileAnalyticsService> file;
+    if (!_options.AnalyticsFile.empty()) {
+      file = std::make_shared<FileAnalyticsService>(_options.AnalyticsFile, &world);
+      file->SetPlayer(_options.AnalyticsPlayer);
+    }
+    world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(file));
     auto os = std::make_shared<SimulatedOs>();
     os->Package = kPackageId;
     os->Reachable = !_options.Offline;

@@ -78,6 +78,12 @@ class App {
     /// network library, so the headless driver and the tools start without one. Unset: the
     /// real services have no network and every fetch fails.
     std::function<std::shared_ptr<HttpClient>(World&)> MakeHttpClient;
+    /// With simulated services: every analytics event is also appended to this file, one JSON
+    /// line each, as a player's run writes its `analytics.jsonl` (empty: events are only kept
+    /// in memory for the driver's `events` command).
+    std::string AnalyticsFile;
+    /// The `player` member of every line of `AnalyticsFile` (empty: lines without one).
+    std::string AnalyticsPlayer;
     /// The first scene of the game (it opens "Loading", which opens "Game").
     std::string BootScene = "Boot";
   };

@@ -19,6 +19,7 @@ void DriverOptionText::AddTo(CLI::App& command, bool withScript) {
   command.add_flag("--offline", Offline, "network reachability answers false");
   command.add_option("--screen", Screen, "device screen in pixels, WxH")->capture_default_str();
   command.add_option("--dt", Dt, "seconds per frame (default 1/60)");
+  command.add_option("--analytics", Analytics, "also append every analytics event to FILE, one JSON line each");
   if (withScript) command.add_option("--script", Script, "read commands from FILE instead of standard input");
 }
 
@@ -40,6 +41,7 @@ bool DriverOptionText::Resolve(DriverOptions& out, std::string& error) const {
   app.ContentDir = Content;
   app.RemoteConfigFile = RemoteConfig;
   app.Offline = Offline;
+  app.AnalyticsFile = Analytics;
   out.ScriptFile = Script;
 
   DateTimeParseResult now = DateTime::Parse(Now);

@@ -22,6 +22,7 @@ struct DriverOptionText {
   bool Offline = false;
   std::string Screen = "1080x1920";
   std::string Dt;
+  std::string Analytics;
   std::string Script;
 
   /// Registers every option on a CLI11 command.

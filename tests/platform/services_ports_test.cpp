@@ -212,6 +212,30 @@ TEST(AnalyticsPort, FileBackendWritesOneJsonLinePerEventInOrder) {
   std::filesystem::remove(path);
 }
 
+TEST(AnalyticsPort, LinesCarryTheSimulatedTimeAndThePlayerAfterTheParameters) {
+  const std::string path = TempPath("crease_analytics_player_test.jsonl").string();
+  std::filesystem::remove(path);
+  {
+    World world;
+    auto clock = std::make_shared<ManualClock>(*DateTime::Parse("2026-03-01T08:00:00+02:00").value);
+    clock->Follow([&world]() { return world.Time(); });
+    world.SetService<Clock>(clock);
+    FileAnalyticsService file(path, &world);
+    file.LogEvent("loading_start");
+    file.SetPlayer("p000042");
+    world.Tick(1.5f);
+    file.LogEvent("rate_show", "rate_position", int32_t{3});
+  }
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"({"name":"loading_start","params":{},"time":"2026-03-01T08:00:00+02:00"})",
+                       R"({"name":"rate_show","params":{"rate_position":3},"time":"2026-03-01T08:00:01.5+02:00","player":"p000042"})",
+                   }));
+  std::filesystem::remove(path);
+}
+
 TEST(AnalyticsPort, UploadKeepsAFailedBatchForTheNextAttempt) {
   World world;
   auto http = std::make_shared<SimulatedHttpClient>(world);

@@ -76,6 +76,7 @@ bool FileAnalyticsService::EnableUpload(std::string collectorUrl, std::shared_pt
 void FileAnalyticsService::Send(const AnalyticsEvent& event) {
   Json line = event.ToJson();
   if (_world) line["time"] = Clock::Now(_world).ToIsoString();
+  if (!_player.empty()) line["player"] = _player;
   const std::string text = line.dump();
   std::ofstream out(_path, std::ios::app | std::ios::binary);
   if (out) {

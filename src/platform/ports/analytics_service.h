@@ -92,6 +92,9 @@ class FileAnalyticsService : public AnalyticsService {
   /// any other answers false and leaves the upload off.
   bool EnableUpload(std::string collectorUrl, std::shared_ptr<HttpClient> http, size_t batchSize = 20,
                     double flushSeconds = 30);
+  /// Every line from now on also carries `"player": player` after `time` (a simulated bot's
+  /// name, so that many players' events can share one file); empty: no such member.
+  void SetPlayer(std::string player) { _player = std::move(player); }
   void Send(const AnalyticsEvent& event) override;
   /// Sends what is waiting now (the app calls it when it goes to the background).
   void Flush();
@@ -101,6 +104,7 @@ class FileAnalyticsService : public AnalyticsService {
  private:
   void Upload();
   std::string _path;
+  std::string _player;
   World* _world = nullptr;
   std::string _collector;
   std::shared_ptr<HttpClient> _http;
