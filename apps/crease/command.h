@@ -31,6 +31,8 @@ struct Command {
 // In `crease` and `crease-full`.
 Command AddHeadlessCommand(CLI::App& root);
 Command AddLevelPrepCommand(CLI::App& root);
+Command AddReportCommand(CLI::App& root);
+Command AddSimulateCommand(CLI::App& root);
 Command AddSolveCommand(CLI::App& root);
 
 // In `crease-full` only (apps/crease/full/).

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
       CREASE_FULL_COMMAND("play", "play the game in a window", AddPlayCommand),
       CREASE_FULL_COMMAND("puzzle", "play the puzzles one after another, without the rest of the game",
                           AddPuzzleCommand),
+      AddReportCommand(root),
       CREASE_FULL_COMMAND("serve", "serve the browser build on http://127.0.0.1:8080", AddServeCommand),
+      AddSimulateCommand(root),
       AddSolveCommand(root),
   };
 
