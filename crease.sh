@@ -155,6 +155,8 @@ case "$cmd" in
     ;;
   test)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    say "stage: every include points down the layer order"
+    tools/check_layers.sh >&2
     build ci
     if command -v emcc >/dev/null 2>&1; then
       say "stage: the browser build"
