@@ -7,7 +7,8 @@
 
 #include "data/config_game.h"
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_line_behaviour.h"

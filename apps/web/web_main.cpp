@@ -21,17 +21,17 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/backend_gl.h"
-#include "platform/scene/world.h"
-#include "platform/scene/scene_node.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
 #include "platform/store/backend_web_store.h"
-#include "web/web_os.h"
+#include "platform/ui/rect_transform.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
 #include "puzzle/puzzle_framing.h"
-#include "platform/input/physics.h"
-#include "platform/ui/rect_transform.h"
+#include "web/web_os.h"
 
 namespace crease {
 namespace {

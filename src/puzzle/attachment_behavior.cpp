@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "puzzle/fold_line_behaviour.h"

@@ -6,7 +6,7 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_node.h"
 
 namespace crease {

@@ -1,8 +1,8 @@
 #include "puzzle/fold_plate_controller.h"
 
 #include "data/config_game.h"
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"

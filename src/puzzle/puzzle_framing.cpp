@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flow/base_controller.h"
-#include "platform/audio/audio_clip.h"
+#include "platform/resources/audio_clip.h"
 #include "platform/routine/routine.h"
 
 namespace crease {

@@ -12,13 +12,14 @@
 #include "flow/main_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "support/game_state.h"
 #include "ui/audio_controller.h"
 #include "ui/popup_controller.h"
 #include "ui/popup_rate.h"
-#include "support/game_state.h"
 
 namespace crease {
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/world.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/png_writer.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/component_registry.h"

@@ -14,7 +14,7 @@
 #include "platform/ports/image_fetcher.h"
 #include "platform/ports/os.h"
 #include "platform/render/png_writer.h"
-#include "platform/render/texture.h"
+#include "platform/resources/texture.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
 

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "fold_puzzle_fixture.h"
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "puzzle/attachment_behavior.h"
 #include "puzzle/fold_line_behaviour.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/world.h"
 #include "puzzle/attachment_test_bench.h"
 

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "fold_puzzle_fixture.h"
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "puzzle/fold_line_behaviour.h"
 #include "puzzle/fold_plate_attachment_behavior.h"

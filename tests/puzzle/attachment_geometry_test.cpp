@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/world.h"
 #include "puzzle/attachment_geometry.h"
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fold_puzzle_fixture.h"
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "puzzle/order_win_fold_plate.h"
 
 namespace crease {

@@ -2,7 +2,7 @@
 
 #include "data/config_game.h"
 #include "fold_puzzle_fixture.h"
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "puzzle/fold_line_behaviour.h"
 #include "puzzle/fold_plate_state.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
-#include "platform/input/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_puzzle_fixture.h"
 #include "puzzle/puzzle_framing.h"

@@ -1,8 +1,8 @@
 // `puzzle`: the plates, fold history, accepted orders and results of the current puzzle.
+#include "common/app.h"
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
-#include "common/app.h"
-#include "platform/input/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_line_behaviour.h"

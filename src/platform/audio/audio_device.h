@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
+#include "platform/resources/audio_clip.h"
 
 namespace crease {
 

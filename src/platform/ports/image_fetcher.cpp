@@ -10,8 +10,8 @@
 
 #include "platform/log/log.h"
 #include "platform/ports/http_client.h"
-#include "platform/render/texture.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/texture.h"
 #include "platform/scene/world.h"
 
 namespace crease {

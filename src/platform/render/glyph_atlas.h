@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "platform/math/math.h"
-#include "platform/render/texture.h"
+#include "platform/resources/texture.h"
 
 namespace crease {
 

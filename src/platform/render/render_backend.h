@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/render/texture.h"
+#include "platform/resources/texture.h"
 
 namespace crease {
 

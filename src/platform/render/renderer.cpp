@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/physics.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_painter.h"

@@ -18,8 +18,8 @@
 
 #include "platform/core/json.h"
 
-#include "platform/audio/audio_clip.h"
-#include "platform/render/texture.h"
+#include "platform/resources/audio_clip.h"
+#include "platform/resources/texture.h"
 
 namespace crease {
 

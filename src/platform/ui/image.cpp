@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/log/log.h"
-#include "platform/render/texture.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/texture.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"

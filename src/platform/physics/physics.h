@@ -1,5 +1,5 @@
 #pragma once
-/// Colliders, the main camera and ray casts.
+/// Colliders and ray casts.
 ///
 /// A collider answers ray casts while it is enabled and its node is active in the hierarchy.
 /// `BoxCollider` is a box in the node's local space; `MeshCollider` is the triangles of the
@@ -37,34 +37,6 @@ class MeshCollider : public Collider {
  public:
   std::optional<float> Intersect(const Ray& worldRay, float maxDistance) override;
   Vec3 WorldCenter() const override;
-};
-
-class Camera : public Component {
-  CREASE_COMPONENT(Camera)
- public:
-  /// Vertical field of view in degrees (perspective).
-  float FieldOfView = 60;
-  float NearClip = 0.05f;
-  float FarClip = 200;
-  bool Orthographic = false;
-  /// Half the view height in world units (orthographic).
-  float OrthographicSize = 5;
-  /// The scene's main camera; the first enabled main camera of an active node wins.
-  bool IsMain = true;
-  Color Background{0.95f, 0.95f, 0.95f, 1};
-
-  /// The ray from the camera through a screen point (pixels, origin bottom left).
-  Ray ScreenPointToRay(Vec2 screenPoint) const;
-  /// The screen point (pixels) of a world point; z is the depth in front of the camera.
-  Vec3 WorldToScreenPoint(Vec3 worldPoint) const;
-  /// View and projection matrices for renderers (left-handed view, OpenGL clip space).
-  Mat4 ViewMatrix() const;
-  Mat4 ProjectionMatrix() const;
-  float Aspect() const;
-  void Reflect(Reflector& r) override;
-
-  /// The main camera of the world, or null.
-  static Camera* Main(World& world);
 };
 
 struct RaycastHit {

@@ -1,11 +1,8 @@
-#include "platform/input/physics.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "platform/input/input.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -108,81 +105,6 @@ Vec3 MeshCollider::WorldCenter() const {
   return Node()->TransformPoint((m.boundsMin + m.boundsMax) * 0.5f);
 }
 
-// --- camera ---------------------------------------------------------------------------------
-
-void Camera::Reflect(Reflector& r) {
-  r("FieldOfView", FieldOfView);
-  r("NearClip", NearClip);
-  r("FarClip", FarClip);
-  r("Orthographic", Orthographic);
-  r("OrthographicSize", OrthographicSize);
-  r("IsMain", IsMain);
-  r("Background", Background);
-}
-
-float Camera::Aspect() const {
-  const Input& in = GetWorld().GetInput();
-  return in.ScreenHeight() > 0 ? static_cast<float>(in.ScreenWidth()) / static_cast<float>(in.ScreenHeight()) : 1.0f;
-}
-
-Mat4 Camera::ViewMatrix() const {
-  // Camera space: x right, y up, z forward (left-handed, like the scene). Rendering flips z
-  // in the projection so that OpenGL's right-handed clip space sees the same picture.
-  Mat4 world = glm::translate(Mat4(1), Node()->Position()) * glm::mat4_cast(Node()->Rotation());
-  return glm::inverse(world);
-}
-
-Mat4 Camera::ProjectionMatrix() const {
-  Mat4 flip = glm::scale(Mat4(1), Vec3(1, 1, -1));
-  if (Orthographic) {
-    float h = OrthographicSize, w = h * Aspect();
-    return glm::ortho(-w, w, -h, h, NearClip, FarClip) * flip;
-  }
-  return glm::perspective(glm::radians(FieldOfView), Aspect(), NearClip, FarClip) * flip;
-}
-
-Ray Camera::ScreenPointToRay(Vec2 p) const {
-  const Input& in = GetWorld().GetInput();
-  float w = static_cast<float>(std::max(1, in.ScreenWidth()));
-  float h = static_cast<float>(std::max(1, in.ScreenHeight()));
-  float nx = p.x / w * 2 - 1, ny = p.y / h * 2 - 1;
-  SceneNode* n = Node();
-  if (Orthographic) {
-    float hh = OrthographicSize, hw = hh * Aspect();
-    Vec3 origin = n->Position() + n->Right() * (nx * hw) + n->Up() * (ny * hh);
-    return {origin, glm::normalize(n->Forward())};
-  }
-  float t = std::tan(glm::radians(FieldOfView) * 0.5f);
-  Vec3 local(nx * t * Aspect(), ny * t, 1.0f);
-  Vec3 dir = glm::normalize(n->Rotation() * local);
-  return {n->Position(), dir};
-}
-
-Vec3 Camera::WorldToScreenPoint(Vec3 wp) const {
-  const Input& in = GetWorld().GetInput();
-  float w = static_cast<float>(in.ScreenWidth()), h = static_cast<float>(in.ScreenHeight());
-  SceneNode* n = Node();
-  Vec3 local = glm::inverse(n->Rotation()) * (wp - n->Position());
-  float nx, ny;
-  if (Orthographic) {
-    float hh = OrthographicSize, hw = hh * Aspect();
-    nx = local.x / hw;
-    ny = local.y / hh;
-  } else {
-    float t = std::tan(glm::radians(FieldOfView) * 0.5f);
-    float z = local.z != 0 ? local.z : 1e-6f;
-    nx = local.x / (z * t * Aspect());
-    ny = local.y / (z * t);
-  }
-  return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, local.z};
-}
-
-Camera* Camera::Main(World& world) {
-  for (Camera* c : world.FindComponents<Camera>())
-    if (c->IsMain && c->IsActiveAndEnabled()) return c;
-  return nullptr;
-}
-
 // --- ray casts ------------------------------------------------------------------------------
 
 std::vector<RaycastHit> Physics::RaycastAll(World& world, const Ray& ray, float maxDistance) {
@@ -208,5 +130,4 @@ std::optional<RaycastHit> Physics::Raycast(World& world, const Ray& ray, float m
 namespace crease {
 CREASE_REGISTER_COMPONENT(BoxCollider)
 CREASE_REGISTER_COMPONENT(MeshCollider)
-CREASE_REGISTER_COMPONENT(Camera)
 }  // namespace crease
