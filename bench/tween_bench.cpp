@@ -63,6 +63,7 @@ void StartFinishCycle(benchmark::State& state, Start start) {
   World world;
   SceneNode* node = world.CreateNode("n");
   TweenService tweens;  // driven here, apart from the world's frame clock
+  tweens.SetNodeAccess(SceneNode::TweenAccess());
   int completions = 0;
   for (int i = 0; i < 64; ++i) {
     start(tweens, node).OnComplete([&completions] { ++completions; });

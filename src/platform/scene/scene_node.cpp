@@ -7,6 +7,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 
 namespace crease {
 
@@ -286,6 +287,22 @@ std::vector<Component*> SceneNode::Components() const {
   for (auto& c : _components)
     if (!c->IsDestroying()) out.push_back(c.get());
   return out;
+}
+
+const NodePoseAccess& SceneNode::TweenAccess() {
+  static const NodePoseAccess access{
+      [](const SceneNode& n) { return n.Id(); },
+      [](ObjectId id) { return static_cast<SceneNode*>(Object::Resolve(id)); },
+      [](const SceneNode& n) { return n.Position(); },
+      [](SceneNode& n, Vec3 p) { n.SetPosition(p); },
+      [](const SceneNode& n) { return n.LocalPosition(); },
+      [](SceneNode& n, Vec3 p) { n.SetLocalPosition(p); },
+      [](const SceneNode& n) { return n.LocalScale(); },
+      [](SceneNode& n, Vec3 s) { n.SetLocalScale(s); },
+      [](const SceneNode& n) { return n.LocalRotation(); },
+      [](SceneNode& n, Quat q) { n.SetLocalRotation(q); },
+  };
+  return access;
 }
 
 }  // namespace crease

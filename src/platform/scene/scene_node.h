@@ -20,6 +20,7 @@ namespace crease {
 class Component;
 class Scene;
 class World;
+struct NodePoseAccess;
 
 enum class Space { Self, World };
 
@@ -201,6 +202,9 @@ class SceneNode final : public Object {
   }
 
   Ref<SceneNode> GetRef() { return Ref<SceneNode>(this); }
+
+  /// How the tween service reads and moves nodes (the world hands this to its service).
+  static const NodePoseAccess& TweenAccess();
 
  private:
   friend class World;

@@ -45,6 +45,7 @@ World::World()
   // the world's seeded source.
   _tweens->SetFrameSource([this] { return _frame; });
   _tweens->SetRandom([this] { return _random.Value(); });
+  _tweens->SetNodeAccess(SceneNode::TweenAccess());
 }
 
 World::~World() {

@@ -11,8 +11,6 @@
 #include <new>
 #include <type_traits>
 
-#include "platform/scene/scene_node.h"
-
 namespace crease {
 namespace {
 
@@ -165,7 +163,7 @@ struct Tween {
   uint32_t generation = 1;
   uint32_t parent = 0;       // slot + 1 of the sequence that drives it, 0 if none
   ObjectId target;
-  Ref<SceneNode> node;
+  ObjectId node;             // node kinds: the node moved
   float delay = 0;
   bool from = false;
   bool snapping = false;
@@ -185,7 +183,7 @@ struct Tween {
   void Reset() {
     parent = 0;
     target = {};
-    node.Reset();
+    node = {};
     delay = 0;
     from = snapping = fadeOut = false;
     a = b = c = Vec4(0);
@@ -307,6 +305,7 @@ struct TweenService::Impl {
   uint64_t serial = 0;
   std::function<uint64_t()> frameSource;
   std::function<float()> random;
+  NodePoseAccess nodes;
   std::mt19937 ownRandom{0x7ea5u};
 
   Impl() = default;
@@ -337,6 +336,8 @@ struct TweenService::Impl {
   bool Alive(uint32_t s) const { return H(s).alive; }
   // For references kept across frames (sequence items), where slots may have been reused.
   bool Alive(uint32_t s, uint32_t gen) const { return H(s).alive && At(s).generation == gen; }
+
+  SceneNode* Node(const Tween& tw) const { return nodes.resolve(tw.node); }
 
   uint64_t CurrentFrame() const {
     if (frameSource) return frameSource();
@@ -390,7 +391,7 @@ struct TweenService::Impl {
     if (!h.watched) return true;
     const Tween& tw = At(s);
     if (!tw.target.IsNull() && !Object::Resolve(tw.target)) return false;
-    return !UsesNode(h.kind) || tw.node.Get() != nullptr;
+    return !UsesNode(h.kind) || Node(tw) != nullptr;
   }
 
   void Watch(uint32_t s) { H(s).watched = !At(s).target.IsNull() || UsesNode(H(s).kind); }
@@ -468,7 +469,7 @@ struct TweenService::Impl {
   void Begin(uint32_t s) {
     Hot& h = H(s);
     Tween& tw = At(s);
-    SceneNode* n = tw.node.Get();
+    SceneNode* n = UsesNode(h.kind) ? Node(tw) : nullptr;
     auto fromSwap = [&tw] {
       if (tw.from) std::swap(tw.a, tw.b);
     };
@@ -498,23 +499,23 @@ struct TweenService::Impl {
         break;
       case Kind::Delay:
       case Kind::Sequence: break;
-      case Kind::Move: tw.a = Vec4(n->Position(), 0); fromSwap(); break;
-      case Kind::LocalMove: tw.a = Vec4(n->LocalPosition(), 0); fromSwap(); break;
-      case Kind::Scale: tw.a = Vec4(n->LocalScale(), 0); fromSwap(); break;
-      case Kind::LocalRotate: tw.a = ToV(n->LocalRotation()); fromSwap(); break;
-      case Kind::LocalRotateBy: tw.a = ToV(n->LocalRotation()); break;
+      case Kind::Move: tw.a = Vec4(nodes.position(*n), 0); fromSwap(); break;
+      case Kind::LocalMove: tw.a = Vec4(nodes.localPosition(*n), 0); fromSwap(); break;
+      case Kind::Scale: tw.a = Vec4(nodes.localScale(*n), 0); fromSwap(); break;
+      case Kind::LocalRotate: tw.a = ToV(nodes.localRotation(*n)); fromSwap(); break;
+      case Kind::LocalRotateBy: tw.a = ToV(nodes.localRotation(*n)); break;
       case Kind::ShakePosition:
-        tw.a = Vec4(n->LocalPosition(), 0);
+        tw.a = Vec4(nodes.localPosition(*n), 0);
         tw.seed = Hash(static_cast<uint32_t>(Draw() * 16777216.0f));
         break;
       case Kind::ShakeScale:
-        tw.a = Vec4(n->LocalScale(), 0);
+        tw.a = Vec4(nodes.localScale(*n), 0);
         tw.seed = Hash(static_cast<uint32_t>(Draw() * 16777216.0f));
         break;
-      case Kind::PunchPosition: tw.a = Vec4(n->LocalPosition(), 0); break;
-      case Kind::PunchScale: tw.a = Vec4(n->LocalScale(), 0); break;
+      case Kind::PunchPosition: tw.a = Vec4(nodes.localPosition(*n), 0); break;
+      case Kind::PunchScale: tw.a = Vec4(nodes.localScale(*n), 0); break;
       case Kind::Path:
-        tw.a = Vec4(n->Position(), 0);
+        tw.a = Vec4(nodes.position(*n), 0);
         BuildPath(tw);
         break;
     }
@@ -629,7 +630,7 @@ struct TweenService::Impl {
       return;
     }
     Tween& tw = At(s);
-    SceneNode* n = UsesNode(h.kind) ? tw.node.Get() : nullptr;
+    SceneNode* n = UsesNode(h.kind) ? Node(tw) : nullptr;
     if (UsesNode(h.kind) && !n) return;
     auto vec3 = [&] {
       Vec3 a(tw.a), b(tw.b);
@@ -651,32 +652,32 @@ struct TweenService::Impl {
         break;
       }
       case Kind::Delay: break;
-      case Kind::Move: n->SetPosition(vec3()); break;
-      case Kind::LocalMove: n->SetLocalPosition(vec3()); break;
-      case Kind::Scale: n->SetLocalScale(vec3()); break;
-      case Kind::LocalRotate: n->SetLocalRotation(RotationAt(tw, e, static_cast<int>(k))); break;
+      case Kind::Move: nodes.setPosition(*n, vec3()); break;
+      case Kind::LocalMove: nodes.setLocalPosition(*n, vec3()); break;
+      case Kind::Scale: nodes.setLocalScale(*n, vec3()); break;
+      case Kind::LocalRotate: nodes.setLocalRotation(*n, RotationAt(tw, e, static_cast<int>(k))); break;
       case Kind::LocalRotateBy: {
         // Composed afresh from the start every frame: exact at the end, clean when killed.
         const Vec3 amount(tw.c);
         Quat base = ToQ(tw.a);
         if (k > 0) base = base * PowInt(EulerToQuat(amount), static_cast<int>(k));
         const float f = tw.from ? 1 - e : e;
-        n->SetLocalRotation(f == 0 ? base : base * EulerToQuat(f * amount));
+        nodes.setLocalRotation(*n, f == 0 ? base : base * EulerToQuat(f * amount));
         break;
       }
       case Kind::ShakePosition: {
         Vec3 p = Vec3(tw.a) + ShakeOffset(tw, e);
         if (tw.snapping && e > 0 && e < 1) p = glm::round(p);
-        n->SetLocalPosition(e > 0 && e < 1 ? p : Vec3(tw.a));
+        nodes.setLocalPosition(*n, e > 0 && e < 1 ? p : Vec3(tw.a));
         break;
       }
-      case Kind::ShakeScale: n->SetLocalScale(Vec3(tw.a) + ShakeOffset(tw, e)); break;
-      case Kind::PunchPosition: n->SetLocalPosition(Vec3(tw.a) + PunchOffset(tw, e)); break;
-      case Kind::PunchScale: n->SetLocalScale(Vec3(tw.a) + PunchOffset(tw, e)); break;
+      case Kind::ShakeScale: nodes.setLocalScale(*n, Vec3(tw.a) + ShakeOffset(tw, e)); break;
+      case Kind::PunchPosition: nodes.setLocalPosition(*n, Vec3(tw.a) + PunchOffset(tw, e)); break;
+      case Kind::PunchScale: nodes.setLocalScale(*n, Vec3(tw.a) + PunchOffset(tw, e)); break;
       case Kind::Path: {
         Vec3 p = PathPosition(tw, e);
         if (k > 0 && !tw.extra->points.empty()) p += (tw.extra->points.back() - Vec3(tw.a)) * k;
-        n->SetPosition(p);
+        nodes.setPosition(*n, p);
         break;
       }
       case Kind::Sequence: DriveSequence(s, loop, std::clamp(e, 0.0f, 1.0f) * h.duration); break;
@@ -1075,6 +1076,7 @@ TweenService::~TweenService() = default;
 
 void TweenService::SetRandom(std::function<float()> source) { _impl->random = std::move(source); }
 void TweenService::SetFrameSource(std::function<uint64_t()> frameCount) { _impl->frameSource = std::move(frameCount); }
+void TweenService::SetNodeAccess(const NodePoseAccess& access) { _impl->nodes = access; }
 
 TweenHandle TweenService::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   uint32_t s = _impl->CreateAccess(Kind::FloatAccess, std::move(getter), std::move(setter), Vec4(end, 0, 0, 0), duration);
@@ -1113,10 +1115,11 @@ TweenHandle TweenService::Delay(float duration) {
 namespace {
 // The node is the target and is held by reference; null gives an inactive handle.
 uint32_t NodeTween(TweenService::Impl& impl, Kind kind, SceneNode* node, float duration) {
+  assert(impl.nodes.id && impl.nodes.resolve && "a node tween needs the scene's node access");
   uint32_t s = impl.Create(kind, duration);
   Tween& tw = impl.At(s);
-  tw.node = Ref<SceneNode>(node);
-  tw.target = node->Id();
+  tw.node = impl.nodes.id(*node);
+  tw.target = tw.node;
   impl.H(s).watched = true;
   return s;
 }

@@ -155,6 +155,22 @@ class Sequence {
   TweenHandle _handle;
 };
 
+/// How node tweens know a node: by its identity and its pose, through calls the scene graph
+/// hands in. The tween service needs nothing else of the scene, so it sits below it.
+struct NodePoseAccess {
+  ObjectId (*id)(const SceneNode& node) = nullptr;
+  /// The live node of this identity, or null once it is destroyed.
+  SceneNode* (*resolve)(ObjectId id) = nullptr;
+  Vec3 (*position)(const SceneNode& node) = nullptr;  ///< world position
+  void (*setPosition)(SceneNode& node, Vec3 world) = nullptr;
+  Vec3 (*localPosition)(const SceneNode& node) = nullptr;
+  void (*setLocalPosition)(SceneNode& node, Vec3 local) = nullptr;
+  Vec3 (*localScale)(const SceneNode& node) = nullptr;
+  void (*setLocalScale)(SceneNode& node, Vec3 scale) = nullptr;
+  Quat (*localRotation)(const SceneNode& node) = nullptr;
+  void (*setLocalRotation)(SceneNode& node, Quat rotation) = nullptr;
+};
+
 class TweenService {
  public:
   TweenService();
@@ -171,6 +187,9 @@ class TweenService {
   /// it, a tween first advances in the second `Update` after it was started outside an
   /// update, or in the next one when started inside.
   void SetFrameSource(std::function<uint64_t()> frameCount);
+  /// How node tweens read and move nodes; the world hands in the scene graph's (see
+  /// `NodePoseAccess`). Set it before the first node tween.
+  void SetNodeAccess(const NodePoseAccess& access);
 
   // --- generic --------------------------------------------------------------------------
   /// Animates from `getter()` (read when the tween starts playing, after its delay) to `end`.
@@ -186,7 +205,7 @@ class TweenService {
   TweenHandle Delay(float duration);
 
   // --- nodes (the node is the target) --------------------------------------------------
-  // The tween holds a Ref to the node: once the node is destroyed it stops silently. A null
+  // The tween holds the node's identity: once the node is destroyed it stops silently. A null
   // node gives an inactive handle.
   TweenHandle Move(SceneNode* node, Vec3 worldEnd, float duration);
   TweenHandle LocalMove(SceneNode* node, Vec3 localEnd, float duration);
