@@ -53,19 +53,30 @@ Routine LoadingController::LoadGameScene() {
   }
   load->AllowSceneActivation = false;
   while (!load->IsDone() && !load->Failed()) {
-    const float value = BarValue(load->Progress());
+    // The progress as this pass reads it decides both what the bar shows and whether the
+    // game may replace the loading screen: the game comes only after a pass whose bar has
+    // filled to 100 %, never while the bar still shows less.
+    const float progress = load->Progress();
+    const float value = BarValue(progress);
     if (Slider* slider = sliderBar.Get()) {
+      // The label follows the bar as it moves, so no frame shows one figure and the other.
       Ref<Slider> bar(slider);
+      Ref<Text> label(loadingText.Get());
       Tweens()
           .Float(slider->Value(), value, kStepSeconds,
-                 [bar](float v) {
+                 [bar, label](float v) {
                    if (Slider* s = bar.Get()) s->SetValue(v);
+                   if (Text* t = label.Get()) t->Content = PercentLabel(v);
                  })
           .SetTarget(slider);
+      if (Text* text = loadingText.Get()) text->Content = PercentLabel(slider->Value());
+    } else if (Text* text = loadingText.Get()) {
+      text->Content = PercentLabel(value);
     }
-    if (Text* text = loadingText.Get()) text->Content = PercentLabel(value);
     co_await WaitSeconds(kStepSeconds);
-    if (load->Progress() >= kHeldProgress && IsRemoteConfigSettled()) load->AllowSceneActivation = true;
+    if (Slider* slider = sliderBar.Get()) slider->SetValue(value);
+    if (Text* text = loadingText.Get()) text->Content = PercentLabel(value);
+    if (progress >= kHeldProgress && IsRemoteConfigSettled()) load->AllowSceneActivation = true;
     co_await WaitFrame();
   }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "data/config_game.h"
 #include "data/game_info.h"
 #include "data/remote_config_controller.h"
@@ -51,19 +54,37 @@ TEST_F(BootAndLoadingTest, BootOpensTheLoadingScene) {
   EXPECT_EQ(ActiveScene(), "Loading");
 }
 
-TEST_F(BootAndLoadingTest, WithSettledConfigurationTheGameFollowsTheFirstPassThatReachesTheHold) {
+// The game scene names twelve pictures, read four a frame. With the configuration settled, the
+// bar climbs through the reading, the label says what the bar shows on every frame, the bar
+// is full and the label reads 100% before the game replaces the loading screen, and the game
+// follows the first pass that saw everything read.
+TEST_F(BootAndLoadingTest, WithSettledConfigurationTheBarFillsAndTheGameFollowsThePassThatReachesTheHold) {
   StartLoading();
   ASSERT_TRUE(remote->IsLoaded());  // no services client: settled at once
   EXPECT_FALSE(GameInfo::TimeLoadingStart.IsNever());
   EXPECT_TRUE(Bar()->Node()->ActiveSelf());
-  // The scene loader reaches its hold within the first 0.1 s step, so the first pass lets the
-  // game in: after its step wait and one more frame.
-  const int stepFrames = static_cast<int>(LoadingController::kStepSeconds / kDt + 0.5f);
-  Frames(stepFrames);
-  EXPECT_EQ(ActiveScene(), "Loading");
-  Frames(2);
-  EXPECT_EQ(ActiveScene(), "Game");
+  std::vector<float> shown;
+  int firstFull = -1, frame = 0;
+  for (; frame < 120 && ActiveScene() == "Loading"; ++frame) {
+    const float value = Bar()->Value();
+    EXPECT_EQ(Label()->Content, LoadingController::PercentLabel(value)) << "frame " << frame;
+    if (!shown.empty()) {
+      EXPECT_GE(value, shown.back()) << "frame " << frame;
+    }
+    shown.push_back(value);
+    if (value >= 1.0f && firstFull < 0) firstFull = frame;
+    Tick();
+  }
+  ASSERT_EQ(ActiveScene(), "Game");
   EXPECT_NE(world.Find("GameMarker"), nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FLOAT_EQ(shown.back(), 1.0f) << "the last loading frame shows a full bar";
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float v) { return v > 0.05f && v < 0.95f; }))
+      << "the bar fills visibly instead of jumping";
+  // The pass that first read the hold shows the full bar at the end of its step; the game
+  // follows one frame after that step.
+  ASSERT_GE(firstFull, 0);
+  EXPECT_LE(frame - firstFull, 3);
 }
 
 TEST_F(BootAndLoadingTest, PendingConfigurationHoldsTheGameBackWithoutATimeLimit) {

@@ -10,8 +10,13 @@
 namespace crease {
 
 namespace {
-// Background loads rise by this much a frame: a few frames, as a small device would take.
-constexpr float kAsyncStep = 0.15f;
+// Resources a background load reads per frame: enough that a scene's pictures are in within
+// a quarter of a second, few enough that no frame stalls on a phone.
+constexpr size_t kResourcesPerFrame = 4;
+// Templates inside templates, no deeper (a template that names itself ends here).
+constexpr int kMaxTemplateDepth = 8;
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 }  // namespace
 
 SceneLoader::SceneLoader(World& world, Resources& resources) : _world(world), _resources(resources) {
@@ -75,15 +80,62 @@ std::shared_ptr<AsyncSceneLoad> SceneLoader::LoadSceneAsync(const std::string& n
   auto op = std::make_shared<AsyncSceneLoad>();
   op->_name = name;
   op->_doc = doc;
+  std::vector<std::string> seen;
+  CollectResources(*doc, *op, seen, 0);
+  std::reverse(op->_pending.begin(), op->_pending.end());
+  op->_total = op->_pending.size();
   _async.push_back(op);
   return op;
+}
+
+// Every text of the document that names a picture, sound or table of the content, and the
+// same inside every template it uses (read now: they are small and say what else is needed).
+void SceneLoader::CollectResources(const Json& doc, AsyncSceneLoad& op, std::vector<std::string>& seen,
+                                   int depth) const {
+  if (doc.is_object() || doc.is_array()) {
+    for (const Json& child : doc) CollectResources(child, op, seen, depth);
+    return;
+  }
+  if (!doc.is_string()) return;
+  const std::string& text = doc.get_ref<const std::string&>();
+  const bool known = StartsWith(text, "Sprites/") || StartsWith(text, "Audios/") || StartsWith(text, "Data/") ||
+                     StartsWith(text, "Prefabs/");
+  if (!known || !Resources::IsValidPath(text)) return;
+  if (std::find(seen.begin(), seen.end(), text) != seen.end()) return;
+  seen.push_back(text);
+  if (StartsWith(text, "Prefabs/")) {
+    if (depth >= kMaxTemplateDepth) return;
+    if (auto inner = _resources.TryLoadJson(text)) {
+      op._held.push_back(inner);
+      CollectResources(*inner, op, seen, depth + 1);
+    }
+    return;
+  }
+  if (_resources.Exists(text)) op._pending.push_back(text);
+}
+
+void SceneLoader::ReadNext(AsyncSceneLoad& op) const {
+  const std::string path = std::move(op._pending.back());
+  op._pending.pop_back();
+  std::shared_ptr<const void> held;
+  if (StartsWith(path, "Sprites/"))
+    held = _resources.LoadTexture(path);
+  else if (StartsWith(path, "Audios/"))
+    held = _resources.LoadAudio(path);
+  else
+    held = _resources.TryLoadJson(path);
+  if (held) op._held.push_back(std::move(held));
 }
 
 void SceneLoader::Update() {
   for (auto& op : _async) {
     if (op->_done || op->_switchQueued) continue;
-    op->_progress = std::min(0.9f, op->_progress + kAsyncStep);
-    if (op->_progress >= 0.9f && op->AllowSceneActivation) {
+    for (size_t i = 0; i < kResourcesPerFrame && !op->_pending.empty(); ++i) ReadNext(*op);
+    // Exactly 0.9 once everything is read: waiting code compares with that figure.
+    op->_progress = op->_pending.empty()
+                        ? 0.9f
+                        : 0.9f * static_cast<float>(op->ResourcesRead()) / static_cast<float>(op->_total);
+    if (op->_pending.empty() && op->AllowSceneActivation) {
       op->_switchQueued = true;
       std::weak_ptr<AsyncSceneLoad> weak = op;
       auto apply = [this, weak] {
@@ -93,6 +145,7 @@ void SceneLoader::Update() {
         o->_failed = !ok;
         o->_done = true;
         o->_progress = ok ? 1.0f : o->_progress;
+        o->_held.clear();
       };
       if (_world.InFrame()) _world.RunAfterFrame(apply);
       else apply();

@@ -4,9 +4,11 @@
 /// `LoadScene` replaces every loaded scene (nodes kept across loads stay) with the named one.
 /// Asked during a frame, the switch happens right after that frame's deferred destruction,
 /// so the caller finishes its frame; asked outside a frame it happens at once.
-/// `LoadSceneAsync` reads and checks the file at once, reports progress that rises to 0.9
-/// over a few frames and stays there while `AllowSceneActivation` is false; once allowed, the
-/// switch happens after the frame and progress reads 1.
+/// `LoadSceneAsync` reads and checks the file and the templates it uses at once, then reads
+/// the pictures, sounds and tables they name a few per frame; progress is the share read so
+/// far (up to 0.9, reached when everything is read) and stays at 0.9 while
+/// `AllowSceneActivation` is false; once allowed, the switch happens after the frame and
+/// progress reads 1. What was read stays in the resource cache for the scene to use.
 /// A scene that is missing or malformed is not loaded: one error line, the current scenes
 /// stay.
 #include <memory>
@@ -23,8 +25,12 @@ class Resources;
 
 class AsyncSceneLoad {
  public:
-  /// 0 .. 0.9 while loading or held back, 1 once the scene is active.
+  /// 0 .. 0.9 while loading or held back (0.9 times the share of the scene's resources read),
+  /// 1 once the scene is active.
   float Progress() const { return _progress; }
+  /// Resources the scene names, and how many have been read.
+  size_t ResourcesTotal() const { return _total; }
+  size_t ResourcesRead() const { return _total - _pending.size(); }
   bool IsDone() const { return _done; }
   bool Failed() const { return _failed; }
   /// While false the load stops at 0.9 and the scene is not switched.
@@ -35,6 +41,11 @@ class AsyncSceneLoad {
   friend class SceneLoader;
   std::string _name;
   std::shared_ptr<const Json> _doc;
+  // Resource paths still to read, last first, and what was read (held until the switch so the
+  // cache keeps it for the scene).
+  std::vector<std::string> _pending;
+  size_t _total = 0;
+  std::vector<std::shared_ptr<const void>> _held;
   float _progress = 0;
   bool _done = false;
   bool _failed = false;
@@ -69,6 +80,8 @@ class SceneLoader {
  private:
   bool SwitchTo(const std::string& name, const Json& doc, bool additive);
   std::shared_ptr<const Json> ReadScene(const std::string& name) const;
+  void CollectResources(const Json& doc, AsyncSceneLoad& op, std::vector<std::string>& seen, int depth) const;
+  void ReadNext(AsyncSceneLoad& op) const;
 
   World& _world;
   Resources& _resources;
