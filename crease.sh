@@ -32,7 +32,7 @@ PLAY_PACKAGES=(libsdl2-dev libgles-dev libopenal-dev libcurl4-openssl-dev emscri
 # Extra packages for `test` (browser and virtual-display tests add theirs here).
 # The window under a virtual X display, the browser build in chromium (playwright-core from npm);
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
-TEST_PACKAGES=(clang libclang-rt-dev libsdl2-dev libgles-dev libopenal-dev libcurl4-openssl-dev xvfb xauth emscripten node-acorn nodejs chromium)
+TEST_PACKAGES=(clang libclang-rt-dev libsdl2-dev libgles-dev libegl-dev libopenal-dev libcurl4-openssl-dev xvfb xauth emscripten node-acorn nodejs chromium)
 
 say() { echo "crease.sh: $*" >&2; }
 

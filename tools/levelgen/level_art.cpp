@@ -322,6 +322,27 @@ Rgba Decoy(int flap, int px, int py) {
   return Mix(paper, Shade(FlapColour(flap), -0.25), band);
 }
 
+// Pixels of picture beyond the cells that show it, under the flap that covers them.
+constexpr int kPictureBleed = 3;
+
+// The mask grown by `radius` pixels in every direction (a square neighbourhood).
+std::vector<uint8_t> Dilated(const std::vector<uint8_t>& mask, int n, int radius) {
+  std::vector<uint8_t> rows(mask.size(), 0), out(mask.size(), 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      for (int d = -radius; d <= radius && !rows[static_cast<size_t>(y) * n + x]; ++d) {
+        const int xx = x + d;
+        if (xx >= 0 && xx < n && mask[static_cast<size_t>(y) * n + xx]) rows[static_cast<size_t>(y) * n + x] = 1;
+      }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      for (int d = -radius; d <= radius && !out[static_cast<size_t>(y) * n + x]; ++d) {
+        const int yy = y + d;
+        if (yy >= 0 && yy < n && rows[static_cast<size_t>(yy) * n + x]) out[static_cast<size_t>(y) * n + x] = 1;
+      }
+  return out;
+}
+
 // The base where a flap will lie: blank paper with a faint dotted grid.
 Rgba BlankBase(int px, int py) {
   Rgba paper = Hex(0xF4EEE2);
@@ -381,35 +402,45 @@ std::string PaintAtlas(const LevelPlan& plan, const AtlasLayout& layout) {
   for (int slot = 0; slot < layout.slots; ++slot) {
     const int ox = (slot % layout.columns) * AtlasLayout::kPitch + AtlasLayout::kPad;
     const int oy = (slot / layout.columns) * AtlasLayout::kPitch + AtlasLayout::kPad;
+    // Per pixel: whether the slot shows the picture there, and what it shows otherwise.
+    std::vector<uint8_t> shows(static_cast<size_t>(N) * N, 1);
+    std::vector<Rgba> other(static_cast<size_t>(N) * N);
     for (int py = 0; py < N; ++py) {
       const int cz = kCells - 1 - py * kCells / N;  // image rows run top down, cells bottom up
       for (int px = 0; px < N; ++px) {
         const int cx = px * kCells / N;
         const int top = plan.top[cx + cz * kCells];
-        const uint8_t* src = &pic[(static_cast<size_t>(py) * N + px) * 4];
-        uint8_t* dst = atlas.At(ox + px, oy + py);
-        bool showPicture = true;
-        Rgba other;
+        const size_t i = static_cast<size_t>(py) * N + px;
         if (slot == 0) {
-          showPicture = top == -1;
-          other = BlankBase(px, py);
+          shows[i] = top == -1;
+          other[i] = BlankBase(px, py);
         } else if (slot <= plan.layers) {
           for (size_t f = 0; f < plan.flaps.size(); ++f) {
             if (plan.flaps[f].layer != slot || !Covers(plan.flaps[f], {cx, cz})) continue;
-            showPicture = top == static_cast<int>(f);
-            other = Decoy(static_cast<int>(f), px, py);
+            shows[i] = top == static_cast<int>(f);
+            other[i] = Decoy(static_cast<int>(f), px, py);
           }
         }
-        if (showPicture) {
+      }
+    }
+    // The picture runs a few pixels on under whatever covers it, so that filtering along a
+    // flap's border, and the sliver a border leaves between plates at different heights,
+    // show the picture rather than blank paper or a covered back's stripes.
+    std::vector<uint8_t> grown = Dilated(shows, N, kPictureBleed);
+    for (int py = 0; py < N; ++py)
+      for (int px = 0; px < N; ++px) {
+        const size_t i = static_cast<size_t>(py) * N + px;
+        uint8_t* dst = atlas.At(ox + px, oy + py);
+        if (grown[i]) {
+          const uint8_t* src = &pic[i * 4];
           dst[0] = src[0];
           dst[1] = src[1];
           dst[2] = src[2];
           dst[3] = 255;
         } else {
-          Put(dst, other);
+          Put(dst, other[i]);
         }
       }
-    }
     // Repeat the edge pixels into the padding so filtering at a slot's edge never reaches
     // the next slot.
     for (int py = -AtlasLayout::kPad; py < N + AtlasLayout::kPad; ++py)
