@@ -2,7 +2,7 @@
 // Sub-commands of the `crease` program. Each lives in a file of its own and is listed with one
 // line in main.cpp:
 //
-//   Command AddSolveCommand(CLI::App& root);   // in solve_command.cpp
+//   Command AddCheckCommand(CLI::App& root);   // in check_command.cpp
 //
 // The function adds its CLI11 sub-command (options, help text) to `root` and answers how to
 // run it once the command line has been read. Exit statuses: 0 success, 1 a fault while
@@ -29,11 +29,11 @@ struct Command {
 };
 
 // In `crease` and `crease-full`.
+Command AddCheckCommand(CLI::App& root);
 Command AddHeadlessCommand(CLI::App& root);
 Command AddLevelPrepCommand(CLI::App& root);
 Command AddReportCommand(CLI::App& root);
 Command AddSimulateCommand(CLI::App& root);
-Command AddSolveCommand(CLI::App& root);
 
 // In `crease-full` only (apps/crease/full/).
 Command AddPlayCommand(CLI::App& root);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   // CREASE_FULL_COMMAND("name", "help", AddXCommand) for one in apps/crease/full/ (it needs the
   // window, audio or network libraries).
   std::vector<Command> commands = {
+      AddCheckCommand(root),
       AddHeadlessCommand(root),
       AddLevelPrepCommand(root),
       CREASE_FULL_COMMAND("play", "play the game in a window", AddPlayCommand),
@@ -42,7 +43,6 @@ int main(int argc, char** argv) {
       AddReportCommand(root),
       CREASE_FULL_COMMAND("serve", "serve the browser build on http://127.0.0.1:8080", AddServeCommand),
       AddSimulateCommand(root),
-      AddSolveCommand(root),
   };
 
   try {
