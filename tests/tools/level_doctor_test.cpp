@@ -65,6 +65,7 @@ const RuleCase kRuleCases[] = {
     {"overlap", {"overlap", "win"}, "plates A and B share number 1 in accepted order 1 but cover each other folded", 34},
     {"win_untappable", {"win"}, "tapping A B C: plate B never answered a tap", 0},
     {"lose_same_picture", {"lose"}, "tapping B A loses, yet leaves the same picture as A B", 0},
+    {"fit_sliver", {"fit"}, "plate B is only 4 px across on 360x640: too small to tap", 140},
     {"rest_inverted_tab", {"rest"}, "Tab does not come back to its rest pose after an interrupted turn (fold A, tap C and tap it again 0.1 s later)", 277},
 };
 

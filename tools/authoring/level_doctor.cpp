@@ -20,6 +20,8 @@
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
+#include "puzzle/puzzle_framing.h"
+#include "platform/render/camera.h"
 #include "scene_lines.h"
 
 namespace crease::authoring {
@@ -37,6 +39,9 @@ constexpr float kRestDegrees = 0.5f;
 constexpr float kRestDistance = 0.01f;
 // Plates folded in either order must not share more than this much area (world units²).
 constexpr float kOverlapArea = 1e-4f;
+// The narrowest a plate may be drawn on any of the phone screens (CSS pixels): the smallest
+// target a finger can be relied on to hit.
+constexpr float kSmallestPlatePixels = 24;
 
 class ErrorLines : public LogSink {
  public:
@@ -96,6 +101,7 @@ class Examination {
     if (Runs("locked")) CheckLockedForGood();
     if (Runs("repeat")) CheckRepeats();
     if (Runs("overlap")) CheckOverlaps();
+    if (Runs("fit")) CheckFit();
     CountOrders();
     if (Runs("orders")) CheckOrdersTappable();
     if (Runs("win") || Runs("lose")) PlayOrders();
@@ -368,6 +374,55 @@ class Examination {
                 " folded (" + Fixed(area, 3) + " units²): the picture depends on which goes first",
             LineOfPlate(a));
       }
+  }
+
+  // The game frames the puzzle at run time (the same function a level scene uses): here it is
+  // asked about each phone screen. The whole puzzle, flat and through every half-turn, must lie
+  // in the free part of the screen, and every plate must stay large enough to tap.
+  void CheckFit() {
+    Camera* camera = Camera::Main(_probe->GetWorld());
+    if (!camera) {
+      Add(Severity::Error, "fit", "the scene has no main camera to frame the puzzle with");
+      return;
+    }
+    std::vector<std::string> off;
+    float smallest = 1e9f;
+    std::string smallestPlate, smallestScreen;
+    for (const Viewport& v : PhoneViewports()) {
+      const std::string screenName = std::to_string(v.width) + "x" + std::to_string(v.height);
+      FramingScreen screen{v.width, v.height, Vec4(0)};
+      std::optional<CameraFit> fit = FramePuzzle(_probe->Group(), *camera, screen);
+      if (!fit) {
+        off.push_back(screenName + " (it cannot be framed at all)");
+        continue;
+      }
+      const UiRect& r = fit->ReachRect;
+      const UiRect& a = fit->Area;
+      float out = std::max({a.min.x - r.min.x, a.min.y - r.min.y, r.max.x - a.max.x, r.max.y - a.max.y});
+      if (out > 1) off.push_back(screenName + " (by " + Fixed(out, 0) + " px)");
+      CameraLens lens = CameraLens::Of(*camera);
+      lens.FieldOfView = fit->FieldOfView;
+      lens.OrthographicSize = fit->OrthographicSize;
+      for (size_t i = 0; i < _shape.plates.size(); ++i) {
+        SceneNode* body = _probe->Plates()[i]->BodyTransform.Get();
+        if (!body) continue;
+        std::optional<UiRect> pr = ProjectedRect(MeshCorners(*body), lens, fit->Position, screen);
+        if (!pr) continue;
+        float side = std::min(pr->Width(), pr->Height());
+        if (side < smallest) {
+          smallest = side;
+          smallestPlate = _shape.plates[i];
+          smallestScreen = screenName;
+        }
+      }
+    }
+    if (!off.empty())
+      Add(Severity::Error, "fit", "the unfolded puzzle runs off the free part of the screen on " + And(off));
+    if (smallest < kSmallestPlatePixels)
+      Add(Severity::Error, "fit",
+          "plate " + smallestPlate + " is only " + Fixed(smallest, 0) + " px across on " + smallestScreen +
+              ": too small to tap (at least " + Fixed(kSmallestPlatePixels, 0) + ")",
+          LineOfPlate(static_cast<int>(std::find(_shape.plates.begin(), _shape.plates.end(), smallestPlate) - _shape.plates.begin())));
   }
 
   // --- fold orders --------------------------------------------------------------------
@@ -650,13 +705,9 @@ class Examination {
           for (size_t k = 0; k < expected.size() && k < run->Pieces().size(); ++k)
             folded.push_back(LevelRun::GapInWorld(run->PoseOf(run->Pieces()[k]), expected[k]));
           // Everything back flat: every piece where it began.
-          if (!run->Group().ListOrderFoldPlate.empty()) {
-            FoldPlateController* oldest = run->Group().ListOrderFoldPlate.front().Get();
-            if (oldest) run->TapUntilFolding(*oldest, 0.2f);  // a tap on a folded plate undoes it and every later one
-          }
-          run->Settle();
+          const bool flatAgain = run->UnfoldEverything();
           for (size_t k = 0; k < folded.size(); ++k) {
-            PoseGap flat = LevelRun::GapInWorld(run->PoseOf(run->Pieces()[k]), rest[k]);
+            PoseGap flat = flatAgain ? LevelRun::GapInWorld(run->PoseOf(run->Pieces()[k]), rest[k]) : PoseGap{};
             if (told[k] || (AtRest(folded[k]) && AtRest(flat))) continue;
             told[k] = true;
             ReportOffRest(k, folded[k], flat, s, kAgain);

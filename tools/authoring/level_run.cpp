@@ -166,6 +166,25 @@ bool LevelRun::WaitFolded(FoldPlateController& plate, float seconds) {
   return plate.State == FoldPlateState::Folded || _hasVerdict;
 }
 
+bool LevelRun::UnfoldEverything() {
+  auto allFlat = [this] {
+    return std::all_of(_plates.begin(), _plates.end(), [](FoldPlateController* p) { return p->State == FoldPlateState::Unfolded; });
+  };
+  for (size_t round = 0; round <= _plates.size() && !allFlat(); ++round) {
+    bool tapped = false;
+    for (const auto& ref : _group->ListOrderFoldPlate) {
+      FoldPlateController* plate = ref.Get();
+      if (plate && TapPoint(*plate)) {
+        tapped = Tap(*plate);
+        break;
+      }
+    }
+    if (!tapped) return false;
+    Settle();
+  }
+  return allFlat();
+}
+
 std::string LevelRun::Play(const std::vector<int>& sequence) {
   for (int i : sequence) {
     FoldPlateController& plate = *_plates[static_cast<size_t>(i)];

@@ -85,6 +85,11 @@ class LevelRun {
   /// Runs frames until the plate lies folded or the puzzle has given its verdict.
   bool WaitFolded(FoldPlateController& plate, float seconds = 2);
 
+  /// Unfolds every folded plate as a player would: taps the oldest folded plate that can be
+  /// reached (which undoes it and every later fold), and again until all lie flat. False
+  /// when some plate stays folded.
+  bool UnfoldEverything();
+
   /// Taps the plates in turn (indices into `Plates()`), each once it answers, waiting for
   /// each fold to end; then waits for the verdict. Empty when the verdict came; otherwise
   /// what went wrong.
