@@ -108,7 +108,7 @@ bool App::InstallServices(std::string& error) {
   } else if (_options.StorePath.empty()) {
     _store = std::make_shared<MemoryPreferenceStore>();
   } else {
-    _store = std::make_shared<FilePreferenceStore>(_options.StorePath);
+    _store = std::make_shared<FilePreferenceStore>(_options.StorePath, _options.StoreLockWaitSeconds);
   }
 
   _world = std::make_unique<World>();

@@ -51,6 +51,9 @@ class App {
     std::string ContentDir;
     /// Preference store file; empty: a fresh store in memory.
     std::string StorePath;
+    /// How long to wait for another running copy of the game that holds the store file to
+    /// let it go before opening it read-only (seconds; the driver does not wait).
+    double StoreLockWaitSeconds = 0;
     /// A store the front end made itself (the browser's local storage); when set it is used
     /// instead of `StorePath`.
     std::shared_ptr<PreferenceStore> Store;

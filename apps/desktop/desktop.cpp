@@ -130,6 +130,8 @@ int RunDesktop(DesktopOptions o) {
     o.AppOptions.StorePath.clear();
   else
     o.AppOptions.StorePath = !o.StorePath.empty() ? o.StorePath : DefaultStorePath();
+  // A window opened again while the last one is still closing waits for it to let the store go.
+  o.AppOptions.StoreLockWaitSeconds = 3;
   // A player's run uses the real outside services; a run without a store or with a
   // remote-configuration file of its own is a trial run and keeps them simulated.
   o.AppOptions.RealServices = !o.NoStore && o.AppOptions.RemoteConfigFile.empty();

@@ -120,12 +120,21 @@ std::optional<std::string> HeadlessDriver::HandleLine(std::string_view line) {
 }
 
 Json HeadlessDriver::Execute(const Json& command) {
+  const int failedBefore = _app.Store().FailedSaves();
+  Json answer;
   try {
     if (!command.is_object()) throw CommandError("a command must be a JSON object");
-    return Dispatch(TextField(command, "op"), command);
+    answer = Dispatch(TextField(command, "op"), command);
   } catch (const CommandError& e) {
-    return Fail(e.what());
+    answer = Fail(e.what());
   }
+  // A save the game made during the command that did not reach the store is part of the
+  // answer: the command itself may have done what it was asked, but the progress is not kept.
+  if (const int failed = _app.Store().FailedSaves() - failedBefore; failed > 0) {
+    answer["savesFailed"] = failed;
+    answer["saveError"] = _app.Store().LastSaveError();
+  }
+  return answer;
 }
 
 Json HeadlessDriver::Dispatch(const std::string& op, const Json& c) {

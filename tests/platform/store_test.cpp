@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/log/log.h"
 #include "platform/store/file_preference_store.h"
@@ -110,7 +111,8 @@ TEST_F(FileStoreTest, NothingIsWrittenUntilASaveAndMissingFoldersAreCreatedPriva
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat((_dir + "/a/b/crease").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(FileNames(_dir + "/a/b/crease"), (std::vector<std::string>{"prefs.json"}));
+  // The file and the lock the first save took once it had made the folder.
+  EXPECT_EQ(FileNames(_dir + "/a/b/crease"), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST_F(FileStoreTest, BadFileIsMovedAsideNotOverwritten) {
@@ -219,13 +221,130 @@ TEST_F(FileStoreTest, SaveFailureIsReportedAndLeavesTheOldFile) {
   EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
 }
 
-TEST_F(FileStoreTest, LeftoverTemporaryFilesAreRemovedAtLoad) {
+// Only temporary files that are provably stale go at load: those of a process that no longer
+// runs, and nameless old ones; a save in flight of a running process stays.
+TEST_F(FileStoreTest, OnlyProvablyStaleTemporaryFilesAreRemovedAtLoad) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string ofGone = "prefs.json.tmp-" + std::to_string(gone) + "-abc123";
+  const std::string ofRunning = "prefs.json.tmp-" + std::to_string(::getppid()) + "-def456";
   WriteRaw(_path, "{\"k\":\"v\"}");
-  WriteRaw(_path + ".tmp-abc123", "{\"k\":\"ha");
+  WriteRaw(_dir + "/" + ofGone, "{\"k\":\"ha");
+  WriteRaw(_dir + "/" + ofRunning, "{\"k\":\"in flight");
+  WriteRaw(_path + ".tmp-old123", "{\"k\":\"ha");
+  WriteRaw(_path + ".tmp-new123", "{\"k\":\"ha");
   WriteRaw(_dir + "/other.tmp-abc123", "kept");
+  fs::last_write_time(_path + ".tmp-old123", fs::file_time_type::clock::now() - std::chrono::hours(2));
   FilePreferenceStore store(_path);
   EXPECT_EQ(store.Get("k"), "v");
-  EXPECT_EQ(FileNames(_dir), (std::vector<std::string>{"other.tmp-abc123", "prefs.json"}));
+  std::vector<std::string> kept{"other.tmp-abc123", "prefs.json", "prefs.json.lock", "prefs.json.tmp-new123", ofRunning};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(FileNames(_dir), kept);
+}
+
+// A second store on a file that a first one holds reads it but saves nothing and says so; the
+// lock goes with the first store, and a store that waits for it gets it.
+TEST_F(FileStoreTest, ASecondStoreOnAHeldFileOpensReadOnlyOrWaitsForTheLock) {
+  {
+    FilePreferenceStore first(_path);
+    first.Set("k", "v");
+    ASSERT_TRUE(first.Save());
+    ScopedLogCapture log;
+    FilePreferenceStore second(_path);
+    EXPECT_TRUE(second.IsReadOnly());
+    EXPECT_FALSE(second.CanSave());
+    EXPECT_EQ(second.Get("k"), "v");
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_EQ(log.Sink().Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.Texts()[0].find("another running copy of the game"), std::string::npos) << log.Texts()[0];
+    second.Set("k", "lost");
+    EXPECT_FALSE(second.Save());
+    EXPECT_EQ(second.FailedSaves(), 1);
+    EXPECT_NE(second.LastSaveError().find("is not saved"), std::string::npos) << second.LastSaveError();
+    EXPECT_EQ(ReadAll(_path).find("lost"), std::string::npos);
+  }
+  FilePreferenceStore after(_path);
+  EXPECT_FALSE(after.IsReadOnly());
+
+  // A copy that lets the file go a little later: the waiting store gets the lock.
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(held[0]);
+    FilePreferenceStore store(_path + "2");
+    const char tick = 1;
+    if (::write(held[1], &tick, 1) != 1) ::_exit(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  char tick = 0;
+  ASSERT_EQ(::read(held[0], &tick, 1), 1);
+  ::close(held[0]);
+  FilePreferenceStore waited(_path + "2", 30.0);
+  EXPECT_FALSE(waited.IsReadOnly());
+  waited.Set("k", "v");
+  EXPECT_TRUE(waited.Save());
+  ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+}
+
+// Two copies of the game on one store: the first saves over and over while a second one keeps
+// starting on the same file. The second must leave the first's saves in flight alone, and
+// every save of the first must succeed.
+TEST_F(FileStoreTest, ASecondCopyOnTheStoreLeavesTheFirstCopysSavesAlone) {
+  std::string dir = _dir;
+  if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
+    dir = "/dev/shm/crease_store_two_" + std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  const std::string path = dir + "/prefs.json";
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{dir};
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "value-" + std::to_string(i) + ";";
+
+  int started[2];
+  ASSERT_EQ(::pipe(started), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    ::close(started[0]);
+    int failed = 0;
+    {
+      FilePreferenceStore store(path);
+      const char tick = 1;
+      if (::write(started[1], &tick, 1) != 1) ::_exit(100);
+      for (int n = 0; n < 1500; ++n) {
+        store.Set("k", big + std::to_string(n));
+        if (!store.Save()) ++failed;
+      }
+    }
+    ::_exit(failed > 99 ? 99 : failed);
+  }
+  ::close(started[1]);
+  char tick = 0;
+  ASSERT_EQ(::read(started[0], &tick, 1), 1);
+  ::close(started[0]);
+  int status = 0, secondCopies = 0;
+  while (::waitpid(first, &status, WNOHANG) == 0) {
+    ScopedLogCapture log;
+    FilePreferenceStore second(path);
+    ++secondCopies;
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the first copy that failed, over " << secondCopies
+                                    << " starts of a second copy";
+  EXPECT_GT(secondCopies, 10);
 }
 
 TEST(FilePreferenceStore, DefaultPathFollowsTheUserDataFolder) {
@@ -331,7 +450,7 @@ TEST_F(FileStoreTest, KillDuringSaveLeavesOldOrNewNeverTorn) {
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
   // The last load swept the temporary files of the killed saves.
-  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"prefs.json"}));
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST(JsonCodec, EncodesCompactlyInMemberOrder) {

@@ -1,13 +1,18 @@
 #include "platform/store/file_preference_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -96,7 +101,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
   const std::string dir = ParentOf(path);
   if (!MakeFolders(dir, error)) return false;
 
-  std::string tmp = path + ".tmp-XXXXXX";
+  // The process id in the name lets a later load tell a save in flight from a stale one.
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = "cannot create a temporary file next to '" + path + "': " + ErrnoText(errno);
@@ -144,19 +150,75 @@ std::string FilePreferenceStore::DefaultPath() {
   return {};
 }
 
-FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) { Load(); }
+FilePreferenceStore::FilePreferenceStore(std::string path, double lockWaitSeconds) : _path(std::move(path)) {
+  Lock(lockWaitSeconds);
+  if (_lockFd >= 0) RemoveStaleTemporaries();
+  Load();
+}
+
+FilePreferenceStore::~FilePreferenceStore() {
+  if (_lockFd >= 0) ::close(_lockFd);  // closing lets the lock go
+}
+
+FilePreferenceStore::LockResult FilePreferenceStore::TryLock() {
+  const std::string lockPath = _path + ".lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return LockResult::NoFolder;
+    // A lock file that cannot be made (a read-only folder) leaves nothing to coordinate
+    // with: the store goes on as it did before there were locks, and its saves say why
+    // they fail.
+    Log::Warning("Preference store '" + _path + "': cannot open the lock file '" + lockPath + "': " + ErrnoText(errno));
+    return LockResult::NoFolder;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    _lockFd = fd;
+    return LockResult::Held;
+  }
+  ::close(fd);
+  return LockResult::HeldElsewhere;
+}
+
+void FilePreferenceStore::Lock(double waitSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  for (;;) {
+    const LockResult r = TryLock();
+    if (r != LockResult::HeldElsewhere) return;
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  _readOnly = true;
+  Log::Warning("Preference store '" + _path +
+               "' is in use by another running copy of the game: this one reads it but saves nothing "
+               "(close the other copy to keep this one's progress)");
+}
+
+void FilePreferenceStore::RemoveStaleTemporaries() {
+  // Called with the lock held, so no well-behaved copy is saving now; a temporary file of a
+  // process that still runs is nevertheless left alone, since it may not take the lock.
+  std::error_code ec;
+  const std::string prefix = FileNameOf(_path) + ".tmp-";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(ParentOf(_path), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    bool stale = false;
+    pid_t pid = 0;
+    if (dash != std::string::npos && dash > 0 &&
+        std::from_chars(rest.data(), rest.data() + dash, pid).ptr == rest.data() + dash && pid > 0) {
+      stale = ::kill(pid, 0) != 0 && errno == ESRCH;
+    } else {
+      std::error_code timeError;
+      const auto changed = std::filesystem::last_write_time(entry.path(), timeError);
+      stale = !timeError && now - changed > std::chrono::hours(1);
+    }
+    if (stale) std::filesystem::remove(entry.path(), ec);
+  }
+}
 
 void FilePreferenceStore::Load() {
-  // Temporary files left by a save that was interrupted hold nothing the store needs.
-  {
-    std::error_code ec;
-    const std::string prefix = FileNameOf(_path) + ".tmp-";
-    for (const auto& entry : std::filesystem::directory_iterator(ParentOf(_path), ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
-    }
-  }
-
   std::string text, error;
   switch (ReadFile(_path, text, error)) {
     case ReadStatus::Missing: return;
@@ -186,6 +248,12 @@ void FilePreferenceStore::Load() {
 }
 
 void FilePreferenceStore::SetAside(const std::string& reason) {
+  if (_readOnly) {
+    // The copy that holds the store decides what becomes of its file.
+    _canSave = false;
+    Log::Error("Preference store '" + _path + "' " + reason + "; read-only here, starting empty");
+    return;
+  }
   std::string aside;
   for (int n = 1; n < 100000; ++n) {
     aside = _path + ".corrupt-" + std::to_string(n);
@@ -243,16 +311,20 @@ std::string FilePreferenceStore::EncodeFile(const std::map<std::string, std::str
 }
 
 bool FilePreferenceStore::Save() {
-  if (!_canSave) {
-    Log::Error("Preference store '" + _path + "' is not saved: the unreadable file there was kept");
-    return false;
-  }
+  if (_readOnly) return SaveFailed("Preference store '" + _path + "' is not saved: another running copy of the game holds it");
+  if (!_canSave) return SaveFailed("Preference store '" + _path + "' is not saved: the unreadable file there was kept");
   if (!_dirty) return true;
   std::string error;
-  if (!WriteFileAtomically(_path, EncodeFile(_entries), &error)) {
-    Log::Error("Preference store '" + _path + "' could not be saved: " + error);
-    return false;
+  if (_lockFd < 0) {
+    // The folder was missing at open: make it and take the lock before the first write.
+    if (!MakeFolders(ParentOf(_path), &error)) return SaveFailed("Preference store '" + _path + "' could not be saved: " + error);
+    if (TryLock() == LockResult::HeldElsewhere) {
+      _readOnly = true;
+      return SaveFailed("Preference store '" + _path + "' is not saved: another running copy of the game holds it");
+    }
   }
+  if (!WriteFileAtomically(_path, EncodeFile(_entries), &error))
+    return SaveFailed("Preference store '" + _path + "' could not be saved: " + error);
   _dirty = false;
   return true;
 }

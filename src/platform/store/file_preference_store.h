@@ -10,7 +10,20 @@
 /// moved aside to `<file>.corrupt-<n>` (the first free n from 1), one error line names both
 /// paths, and the store starts empty. If it cannot even be moved aside, the store refuses to
 /// save (each `Save` answers false with an error line) so the old file stays for inspection.
-/// Leftover temporary files of an interrupted save (`<file>.tmp-*`) are removed at load.
+///
+/// One running copy of the game owns a store file at a time: the store holds an advisory lock
+/// (flock) on `<file>.lock` for as long as it lives. A second store on the same file (another
+/// copy of the game, or a second store in this process) waits up to `lockWaitSeconds` for the
+/// lock, then opens read-only: it reads the file as it is, never saves (every `Save` answers
+/// false with an error line), and neither removes nor moves anything. One warning line says
+/// so. The lock file is never deleted: deleting it would let two copies lock two different
+/// files. When the folder does not exist yet, the lock is taken by the first save, which
+/// creates the folder.
+///
+/// A save writes its temporary file as `<file>.tmp-<process id>-XXXXXX`. At load, with the
+/// lock held, only temporary files that are provably stale are removed: those of a process
+/// that no longer runs, and nameless old-style ones untouched for an hour (no save takes that
+/// long). A temporary file of a running process is left alone.
 #include <map>
 #include <optional>
 #include <string>
@@ -33,10 +46,13 @@ class FilePreferenceStore : public PreferenceStore {
   /// The default store file for this user, or empty when neither variable is set.
   static std::string DefaultPath();
 
-  /// Opens the store at `path` and reads it (a missing file is an empty store).
-  explicit FilePreferenceStore(std::string path);
-  /// Does not save: callers save what must last.
-  ~FilePreferenceStore() override = default;
+  /// Opens the store at `path` and reads it (a missing file is an empty store), waiting up to
+  /// `lockWaitSeconds` for another copy that holds the file to let it go.
+  explicit FilePreferenceStore(std::string path, double lockWaitSeconds = 0);
+  /// Does not save: callers save what must last. Lets the lock go.
+  ~FilePreferenceStore() override;
+  FilePreferenceStore(const FilePreferenceStore&) = delete;
+  FilePreferenceStore& operator=(const FilePreferenceStore&) = delete;
 
   std::optional<std::string> Get(std::string_view key) const override;
   void Set(std::string_view key, std::string_view value) override;
@@ -49,17 +65,26 @@ class FilePreferenceStore : public PreferenceStore {
   const std::string& Path() const { return _path; }
   /// Where an unreadable or corrupt file was moved at load, if it was.
   const std::optional<std::string>& CorruptCopyPath() const { return _corruptCopy; }
-  /// False when a bad file could not be moved aside (saving is refused).
-  bool CanSave() const { return _canSave; }
+  /// False when a bad file could not be moved aside, or when another copy holds the store
+  /// (saving is refused).
+  bool CanSave() const { return _canSave && !_readOnly; }
+  /// True when another copy of the game held the store: it was opened for reading only.
+  bool IsReadOnly() const { return _readOnly; }
 
   /// The file text for `entries` (what `Save` writes).
   static std::string EncodeFile(const std::map<std::string, std::string, std::less<>>& entries);
 
  private:
+  enum class LockResult { Held, NoFolder, HeldElsewhere };
+  LockResult TryLock();
+  void Lock(double waitSeconds);
+  void RemoveStaleTemporaries();
   void Load();
   void SetAside(const std::string& reason);
 
   std::string _path;
+  int _lockFd = -1;
+  bool _readOnly = false;
   std::map<std::string, std::string, std::less<>> _entries;
   std::optional<std::string> _corruptCopy;
   bool _canSave = true;

@@ -1,6 +1,15 @@
 #include "platform/store/preference_store.h"
 
+#include "platform/log/log.h"
+
 namespace crease {
+
+bool PreferenceStore::SaveFailed(std::string line) {
+  Log::Error(line);
+  ++_failedSaves;
+  _lastSaveError = std::move(line);
+  return false;
+}
 
 std::optional<std::string> MemoryPreferenceStore::Get(std::string_view key) const {
   auto it = _entries.find(key);

@@ -32,6 +32,19 @@ class PreferenceStore {
   virtual std::vector<std::string> Keys() const = 0;
   /// Makes the contents durable. Answers false (after logging one line) when it could not.
   virtual bool Save() = 0;
+
+  /// Saves that answered false since the store was made, and the log line of the latest one
+  /// (the driver reports them with the answer of the command during which they happened).
+  int FailedSaves() const { return _failedSaves; }
+  const std::string& LastSaveError() const { return _lastSaveError; }
+
+ protected:
+  /// Logs `line` as an error, counts the failed save and answers false.
+  bool SaveFailed(std::string line);
+
+ private:
+  int _failedSaves = 0;
+  std::string _lastSaveError;
 };
 
 /// Contents in memory only; `Save` always succeeds and counts the calls (tests use the count).
