@@ -31,6 +31,7 @@ struct Command {
 // In `crease` and `crease-full`.
 Command AddCheckCommand(CLI::App& root);
 Command AddHeadlessCommand(CLI::App& root);
+Command AddLevelCommand(CLI::App& root);
 Command AddLevelPrepCommand(CLI::App& root);
 Command AddReportCommand(CLI::App& root);
 Command AddSimulateCommand(CLI::App& root);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   std::vector<Command> commands = {
       AddCheckCommand(root),
       AddHeadlessCommand(root),
+      AddLevelCommand(root),
       AddLevelPrepCommand(root),
       CREASE_FULL_COMMAND("play", "play the game in a window", AddPlayCommand),
       CREASE_FULL_COMMAND("puzzle", "play the puzzles one after another, without the rest of the game",
