@@ -124,12 +124,12 @@ EventStore::~EventStore() {
 bool EventStore::Open(const std::string& path, std::string& error) {
   // An empty name is SQLite's private temporary database on disk (millions of events do
   // not have to fit in memory).
-  if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     error = SqliteError(_db, "cannot open the database '" + path + "'");
     return false;
   }
   sqlite3_busy_timeout(_db, 5000);
-  std::string pragmas = "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
+  std::string pragmas = "PRAGMA page_size=8192; PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
   pragmas += path.empty() ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                           : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
   if (!Exec(pragmas, error)) {
