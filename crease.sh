@@ -24,7 +24,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev
+  libsqlite3-dev libcpp-httplib-dev
 )
 # Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL), HTTP (libcurl) and the browser build
 # (Emscripten, whose optimiser needs Debian's acorn for node).

@@ -1,7 +1,9 @@
 #include "common/app.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "data/data_manager.h"
@@ -156,6 +158,30 @@ SimulatedAdNetwork::Profile ToNetworkProfile(AdsProfile profile) {
   return SimulatedAdNetwork::Profile::Fill;
 }
 
+// An anonymous id of this installation, made once and kept in the data folder: the analytics
+// lines carry it so that a collector can tell one phone's events from another's. It is drawn
+// from the system's entropy (not the world's seeded source: two installs must differ) and says
+// nothing about the device or the player.
+std::string InstallId(const std::string& folder) {
+  const std::filesystem::path path = std::filesystem::path(folder) / "install-id";
+  {
+    std::ifstream in(path);
+    std::string id;
+    if (in >> id && id.size() == 34 && id.rfind("i-", 0) == 0 &&
+        id.find_first_not_of("0123456789abcdef", 2) == std::string::npos)
+      return id;
+  }
+  std::random_device entropy;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "i-%08x%08x%08x%08x", entropy(), entropy(), entropy(), entropy());
+  const std::string id = buf;
+  const std::filesystem::path partial = path.string() + ".partial";
+  std::ofstream(partial, std::ios::trunc) << id << '\n';
+  std::error_code ec;
+  std::filesystem::rename(partial, path, ec);
+  return id;
+}
+
 // The folder of the desktop preference store: the user's data folder of the game.
 std::string UserDataFolder() {
   const std::string prefs = FilePreferenceStore::DefaultPath();
@@ -176,12 +202,16 @@ void App::InstallOutsideServices() {
     world.SetService<RemoteConfigService>(std::make_shared<SimulatedRemoteConfigService>(
         world, _remoteConfig,
         _hasRemoteConfig ? SimulatedRemoteConfigService::Behaviour::Serve : SimulatedRemoteConfigService::Behaviour::Error));
-    std::shared_ptr<FileAnalyticsService> file;
     if (!_options.AnalyticsFile.empty()) {
-      file = std::make_shared<FileAnalyticsService>(_options.AnalyticsFile, &world);
-      file->SetPlayer(_options.AnalyticsPlayer);
+      _analyticsFile = std::make_shared<FileAnalyticsService>(_options.AnalyticsFile, &world);
+      _analyticsFile->SetPlayer(_options.AnalyticsPlayer);
+      if (!_options.AnalyticsUploadUrl.empty()) {
+        std::shared_ptr<HttpClient> http = _options.MakeHttpClient ? _options.MakeHttpClient(world) : nullptr;
+        if (http) world.SetService<HttpClient>(http);
+        _analyticsFile->EnableUpload(_options.AnalyticsUploadUrl, http);
+      }
     }
-    world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(file));
+    world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(_analyticsFile));
     auto os = std::make_shared<SimulatedOs>();
     os->Package = kPackageId;
     os->Reachable = !_options.Offline;
@@ -195,15 +225,14 @@ void App::InstallOutsideServices() {
   world.SetService<RemoteConfigService>(
       std::make_shared<HttpRemoteConfigService>(world, http, CREASE_REMOTE_CONFIG_URL, _store.get()));
   const std::string dataFolder = UserDataFolder();
-  std::shared_ptr<AnalyticsService> file;
   if (!dataFolder.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
-    auto analytics = std::make_shared<FileAnalyticsService>(dataFolder + "/analytics.jsonl", &world);
-    if (std::string(CREASE_ANALYTICS_URL).size() > 0 && http) analytics->EnableUpload(CREASE_ANALYTICS_URL, http);
-    file = analytics;
+    _analyticsFile = std::make_shared<FileAnalyticsService>(dataFolder + "/analytics.jsonl", &world);
+    _analyticsFile->SetPlayer(InstallId(dataFolder));
+    if (std::string(CREASE_ANALYTICS_URL).size() > 0 && http) _analyticsFile->EnableUpload(CREASE_ANALYTICS_URL, http);
   }
-  world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(file));
+  world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(_analyticsFile));
   world.SetService<Os>(std::make_shared<DesktopOs>(kPackageId));
   world.SetService<ImageFetcher>(
       std::make_shared<HttpImageFetcher>(world, http, dataFolder.empty() ? std::string() : dataFolder + "/image_cache"));
@@ -257,6 +286,7 @@ void App::Pause() {
   if (_paused) return;
   _paused = true;
   _world->ApplicationPause(true);
+  if (_analyticsFile) _analyticsFile->Flush();
 }
 
 void App::Resume() {
@@ -269,6 +299,7 @@ void App::Quit() {
   if (_quit) return;
   _quit = true;
   _world->ApplicationQuit();
+  if (_analyticsFile) _analyticsFile->Flush();
 }
 
 }  // namespace crease

@@ -22,6 +22,7 @@ class Resources;
 class SceneLoader;
 class PreferenceStore;
 class ManualClock;
+class FileAnalyticsService;
 class HttpClient;
 
 /// How the simulated ad network behaves (real front ends use the real network and ignore it).
@@ -87,6 +88,9 @@ class App {
     std::string AnalyticsFile;
     /// The `player` member of every line of `AnalyticsFile` (empty: lines without one).
     std::string AnalyticsPlayer;
+    /// With `AnalyticsFile`: also upload its events to this collector address, as a player's
+    /// run uploads to the build's `CREASE_ANALYTICS_URL` (needs `MakeHttpClient`).
+    std::string AnalyticsUploadUrl;
     /// The first scene of the game (it opens "Loading", which opens "Game").
     std::string BootScene = "Boot";
   };
@@ -138,6 +142,9 @@ class App {
   bool _booted = false;
   // The store outlives the world: the data manager holds it by address until the app goes.
   std::shared_ptr<PreferenceStore> _store;
+  // The analytics file backend, when this run has one: its upload is flushed when the app goes
+  // to the background or quits, so a session's last events do not wait for the next launch.
+  std::shared_ptr<FileAnalyticsService> _analyticsFile;
   std::unique_ptr<World> _world;
   // Owned by the world's service table; kept here for quick access.
   Resources* _resources = nullptr;

@@ -37,6 +37,7 @@ Command AddReportCommand(CLI::App& root);
 Command AddSimulateCommand(CLI::App& root);
 
 // In `crease-full` only (apps/crease/full/).
+Command AddCollectCommand(CLI::App& root);
 Command AddPlayCommand(CLI::App& root);
 Command AddPuzzleCommand(CLI::App& root);
 Command AddServeCommand(CLI::App& root);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   // window, audio or network libraries).
   std::vector<Command> commands = {
       AddCheckCommand(root),
+      CREASE_FULL_COMMAND("collect", "collect the game's analytics uploads into a file per day", AddCollectCommand),
       AddHeadlessCommand(root),
       AddLevelCommand(root),
       AddLevelPrepCommand(root),

@@ -257,6 +257,46 @@ TEST(AnalyticsPort, UploadKeepsAFailedBatchForTheNextAttempt) {
   std::filesystem::remove(path);
 }
 
+TEST(AnalyticsPort, UploadDropsWhatTheCollectorRefusesForGoodAndWaitsBeforeRetryingTheRest) {
+  struct Case {
+    int status;
+    std::string error;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {200, "", true}, {204, "", true},
+      {400, "", true}, {413, "", true}, {422, "", true},  // malformed or too large: never accepted
+      {408, "", false}, {429, "", false}, {500, "", false}, {503, "", false},
+      {0, "connection refused", false},
+  };
+  const std::string url = "https://collector.example.com/e";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("status " + std::to_string(c.status));
+    World world;
+    auto http = std::make_shared<SimulatedHttpClient>(world);
+    http->SetResponse(url, {c.status, "", c.error});
+    const std::string path = TempPath("crease_analytics_retry_test.jsonl").string();
+    FileAnalyticsService file(path, &world);
+    ASSERT_TRUE(file.EnableUpload(url, http, 2, 30));
+    file.LogEvent("a");
+    file.LogEvent("b");  // a full batch: sent
+    world.Tick(0.1f);
+    EXPECT_EQ(file.PendingUploads(), c.dropped ? 0u : 2u);
+    if (!c.dropped) {
+      // More events fill a batch meanwhile: nothing is sent before the wait is over.
+      file.LogEvent("c");
+      file.LogEvent("d");
+      world.Tick(0.1f);
+      EXPECT_EQ(http->Requests().size(), 1u);
+      http->SetResponse(url, {200, "", ""});
+      for (int i = 0; i < 310; ++i) world.Tick(0.1f);
+      EXPECT_EQ(http->Requests().size(), 3u) << "two batches after the wait";
+      EXPECT_EQ(file.PendingUploads(), 0u);
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 class SimulatedAdNetworkTest : public ::testing::Test {
  protected:
   void Run(double s) {

@@ -93,7 +93,8 @@ void FileAnalyticsService::Send(const AnalyticsEvent& event) {
   // A collector that stays down must not grow memory without end: the oldest waiting events
   // go (the file keeps them).
   if (_pending.size() > kMaxPending && !_uploading) _pending.erase(_pending.begin());
-  if (_pending.size() >= _batchSize) Upload();
+  const bool waiting = _world && _retryAt > _world->Time();
+  if (_pending.size() >= _batchSize && !waiting) Upload();
 }
 
 void FileAnalyticsService::Flush() {
@@ -116,13 +117,25 @@ void FileAnalyticsService::Upload() {
   _http->Send(std::move(request), [this, alive, count](HttpResponse response) {
     if (alive.expired()) return;
     _uploading = false;
-    if (!response.Ok()) {
-      // Kept for the next batch; the file still holds every event.
-      _firstPendingAt = _world ? _world->Time() : 0;
+    const double now = _world ? _world->Time() : 0;
+    const bool refused = response.Error.empty() && response.Status >= 400 && response.Status < 500 &&
+                         response.Status != 408 && response.Status != 429;
+    if (!response.Ok() && !refused) {
+      // Kept for a later attempt; the file still holds every event.
+      _firstPendingAt = now;
+      _retryAt = now + _flushSeconds;
       return;
     }
+    if (refused && !_reportedRefusal) {
+      _reportedRefusal = true;
+      Log::Warning("Analytics upload: the collector refused a batch (status " + std::to_string(response.Status) +
+                   "): it is dropped from the upload, the file keeps it");
+    }
+    _retryAt = -1;
     _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(count));
-    _firstPendingAt = _pending.empty() ? -1 : (_world ? _world->Time() : 0);
+    _firstPendingAt = _pending.empty() ? -1 : now;
+    // A backlog (events that piled up while the collector was away) drains batch by batch.
+    if (_pending.size() >= _batchSize) Upload();
   });
 }
 

@@ -78,8 +78,12 @@ class RecordingAnalyticsService : public AnalyticsService {
 
 /// Appends `{"name":…,"params":{…},"time":ISO}` lines to a file, flushed after each line, and,
 /// with a collector address and an HTTP client, uploads the lines in batches as a JSON array
-/// (POST, `application/json`). A failed upload keeps its batch for the next attempt; the file
-/// keeps every event whatever the upload does.
+/// (POST, `application/json`). The file keeps every event whatever the upload does. Answers:
+///   2xx                      the batch is stored: it leaves the queue;
+///   4xx but 408 and 429      the collector refuses this batch for good (malformed, too large):
+///                            it leaves the queue too, so that it cannot hold back later events;
+///   anything else, no answer the batch stays; the next attempt waits `flushSeconds`, even when
+///                            more events fill a batch meanwhile.
 class FileAnalyticsService : public AnalyticsService {
  public:
   /// `world` gives the wall clock and the frame systems that flush batches (may be null: no
@@ -111,8 +115,12 @@ class FileAnalyticsService : public AnalyticsService {
   size_t _batchSize = 20;
   double _flushSeconds = 30;
   double _firstPendingAt = -1;
+  // World time before which no upload is tried after a failure (a collector that is down is
+  // not asked again for every new event).
+  double _retryAt = -1;
   bool _uploading = false;
   bool _reportedWriteError = false;
+  bool _reportedRefusal = false;
   uint64_t _system = 0;
   std::vector<Json> _pending;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
