@@ -1,37 +1,23 @@
 #include "puzzle/my_func.h"
 
-#include <optional>
 #include <sstream>
 
 namespace crease {
 
 namespace {
 
-std::locale EnvironmentLocale() {
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    // The environment names a locale this machine does not have.
-    return std::locale::classic();
-  }
-}
-
-std::optional<std::locale>& Display() {
-  static std::optional<std::locale> locale;
-  return locale;
-}
+// Groups of three with a comma, whatever locale the machine has or names.
+struct GroupsOfThree : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
 
 }  // namespace
 
-const std::locale& MyFunc::DisplayLocale() {
-  std::optional<std::locale>& l = Display();
-  if (!l) l = EnvironmentLocale();
-  return *l;
+std::string MyFunc::FormatMoney(int amount) {
+  static const std::locale grouped(std::locale::classic(), new GroupsOfThree);
+  return FormatMoney(amount, grouped);
 }
-
-void MyFunc::SetDisplayLocale(const std::locale& locale) { Display() = locale; }
-
-std::string MyFunc::FormatMoney(int amount) { return FormatMoney(amount, DisplayLocale()); }
 
 std::string MyFunc::FormatMoney(int amount, const std::locale& locale) {
   // The stream's number formatting applies the locale's numpunct grouping and separator and

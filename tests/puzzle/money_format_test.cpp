@@ -49,20 +49,20 @@ TEST(MyFuncFormatMoney, GroupsDigitsByTheLocale) {
   for (const Case& c : cases) EXPECT_EQ(MyFunc::FormatMoney(c.amount, *c.loc), c.text);
 }
 
-TEST(MyFuncFormatMoney, FollowsTheDisplayLocaleNotTheProcessWideOne) {
-  const std::locale before = MyFunc::DisplayLocale();
-  MyFunc::SetDisplayLocale(With(new EnglishPunct));
-  std::string grouped = MyFunc::FormatMoney(1234567);
+// What the player is shown groups in threes with a comma whatever locale the process, the
+// environment or the machine has: no front end sets one, and the browser has none.
+TEST(MyFuncFormatMoney, GroupsInThreesWithACommaWhateverTheLocale) {
+  struct Case {
+    int amount;
+    const char* text;
+  } cases[] = {{0, "0"},         {999, "999"},         {1000, "1,000"},
+               {1234567, "1,234,567"}, {-1234567, "-1,234,567"}, {INT_MIN, "-2,147,483,648"}};
+  for (const Case& c : cases) EXPECT_EQ(MyFunc::FormatMoney(c.amount), c.text);
   // A German process-wide locale must not leak into what the player is shown.
   std::locale previousGlobal = std::locale::global(With(new GermanPunct));
-  std::string stillEnglish = MyFunc::FormatMoney(-1234567);
+  const std::string underGerman = MyFunc::FormatMoney(-1234567);
   std::locale::global(previousGlobal);
-  MyFunc::SetDisplayLocale(With(new GermanPunct));
-  std::string german = MyFunc::FormatMoney(-1234567);
-  MyFunc::SetDisplayLocale(before);
-  EXPECT_EQ(grouped, "1,234,567");
-  EXPECT_EQ(stillEnglish, "-1,234,567");
-  EXPECT_EQ(german, "-1.234.567");
+  EXPECT_EQ(underGerman, "-1,234,567");
 }
 
 }  // namespace
