@@ -85,10 +85,12 @@ void LevelSceneManager::OnFirstFrame() {
   if (AnalyticController* analytics = Analytics(GetMainController())) {
     analytics->LogEvent(ANALYTIC_EVENT::LOADING_END, "loading_time", loadingTime);
     analytics->LogGeneralUserActive(save.UserActiveDay, save.UserActiveSession);
+    // The launch's steps are plain events (the day or session is in the name), unlike the
+    // completed-level and ad-view steps, which carry day and session.
     if (save.UserActiveDay <= kCampaignReportLimit && GameInfo::IsCampainDayChange)
-      analytics->LogCampaignEvent(ANALYTIC_EVENT::CAMPAIN_DAY + std::to_string(save.UserActiveDay));
+      analytics->LogEvent(ANALYTIC_EVENT::CAMPAIN_DAY + std::to_string(save.UserActiveDay));
     if (save.UserActiveSession <= kCampaignReportLimit)
-      analytics->LogCampaignEvent(ANALYTIC_EVENT::CAMPAIN_SESSION + std::to_string(save.UserActiveSession));
+      analytics->LogEvent(ANALYTIC_EVENT::CAMPAIN_SESSION + std::to_string(save.UserActiveSession));
   }
   LoadNextLevel();
   _levelForRate = FirstRateLevel(_currentLevel);

@@ -297,6 +297,12 @@ TEST_F(ProgressionReportsTest, FirstLaunchReportsLoadingActivityAndTheFirstLevel
   // The very first launch is day 0 with the day change set, and session 1.
   for (const char* expected : {"general_user_active", "campaign_day_0", "campaign_session_1", "tutorial_begin", "level_start"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  // The launch's campaign steps are plain events: the step is in the name.
+  for (const char* plain : {"campaign_day_0", "campaign_session_1"}) {
+    const AnalyticsEvent* e = Find(plain);
+    ASSERT_NE(e, nullptr) << plain;
+    EXPECT_TRUE(e->Parameters.empty()) << plain;
+  }
 }
 
 TEST_F(ProgressionReportsTest, LaunchCountsPastThirtyAreNoLongerCampaignSteps) {
