@@ -6,6 +6,7 @@
 #include "flow/level_controller.h"
 #include "flow/level_scene_manager.h"
 #include "flow/main_controller.h"
+#include "platform/render/camera.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
@@ -41,6 +42,18 @@ T* FindInScene(const SceneNode* node) {
 
 void GameController::OnCreate() { _levelController = FindInScene<LevelController>(Node()); }
 
+void GameController::OnEnable() {
+  // The camera frames the level's puzzle, on whatever screen this is, as soon as the scene is
+  // in, before any frame of it is drawn or any press reaches it: every component of the scene
+  // has been created by now. The outgoing level may still be loaded, so it is this scene's
+  // own camera.
+  if (_isFramed) return;
+  _isFramed = true;
+  FoldPlateGroupController* puzzle = Node()->GetComponentInChildren<FoldPlateGroupController>(true);
+  Camera* camera = FindInScene<Camera>(Node());
+  if (puzzle && camera) PuzzleFraming::Attach(*puzzle, *camera);
+}
+
 void GameController::OnFirstFrame() {
   Node()->SetLocalPosition(kPuzzleLift);
   LoadNextLevel();
@@ -59,8 +72,6 @@ void GameController::LoadNextLevel() {
         },
         this);
     puzzle->IsCanPlaying = true;
-    // The camera frames whatever the level's puzzle covers, on whatever screen this is.
-    PuzzleFraming::Attach(*puzzle);
   }
   _isPlaying = true;
 }

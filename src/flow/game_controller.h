@@ -42,6 +42,7 @@ class GameController : public Component {
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
   void OnFirstFrame() override;
 
  private:
@@ -51,6 +52,7 @@ class GameController : public Component {
   Ref<LevelController> _levelController;
   Ref<FoldPlateGroupController> _puzzleObject;
   bool _isPlaying = false;
+  bool _isFramed = false;
 };
 
 }  // namespace crease

@@ -247,9 +247,12 @@ std::optional<UiRect> PlateScreenRect(const FoldPlateController& plate, const Ca
 
 PuzzleFraming* PuzzleFraming::Attach(FoldPlateGroupController& group) {
   Camera* camera = Camera::Main(group.GetWorld());
-  if (!camera) return nullptr;
-  PuzzleFraming* framing = camera->Node()->GetComponent<PuzzleFraming>();
-  if (!framing) framing = camera->Node()->AddComponent<PuzzleFraming>();
+  return camera ? Attach(group, *camera) : nullptr;
+}
+
+PuzzleFraming* PuzzleFraming::Attach(FoldPlateGroupController& group, Camera& camera) {
+  PuzzleFraming* framing = camera.Node()->GetComponent<PuzzleFraming>();
+  if (!framing) framing = camera.Node()->AddComponent<PuzzleFraming>();
   framing->Frame(group);
   return framing;
 }

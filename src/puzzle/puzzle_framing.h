@@ -43,8 +43,9 @@ struct FramingScreen {
 /// and fitted to the screen (the interface's scaling: min(W / refW, H / refH)).
 struct FramingLayout {
   Vec2 Reference{1080, 1920};
-  /// Below the top of the safe area: the level title, settings and gem buttons.
-  float TopBand = 200;
+  /// Below the top of the safe area: the level title, the settings and gem buttons, and the
+  /// theme button under the settings button.
+  float TopBand = 390;
   /// Above the bottom of the safe area: the banner strip.
   float BottomBand = 170;
   /// Kept free on every side of the puzzle.
@@ -140,9 +141,10 @@ class PuzzleFraming : public Component {
  public:
   FramingLayout Layout;
 
-  /// Frames `group` with the world's main camera (adding this component to it once). Null
-  /// when there is no main camera.
+  /// Frames `group` with the world's main camera, or with `camera` (adding this component to
+  /// it once). Null when there is no main camera.
   static PuzzleFraming* Attach(FoldPlateGroupController& group);
+  static PuzzleFraming* Attach(FoldPlateGroupController& group, Camera& camera);
 
   /// Measures the group again and fits now.
   void Frame(FoldPlateGroupController& group);

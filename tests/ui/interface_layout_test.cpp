@@ -6,6 +6,8 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -14,6 +16,8 @@
 #include "ui/button_theme.h"
 #include "ui/hud_fixture.h"
 #include "ui/popup_controller.h"
+#include "puzzle/puzzle_framing.h"
+#include "ui/popup_base.h"
 #include "ui/popup_theme.h"
 #include "ui/ui_game_controller.h"
 
@@ -137,6 +141,108 @@ INSTANTIATE_TEST_SUITE_P(Screens, ClosingScreen,
                          ::testing::Values(ScreenCase{1080, 1920, 0, 0}, ScreenCase{1170, 2532, 140, 100},
                                            ScreenCase{720, 1280, 0, 0}, ScreenCase{1536, 2048, 40, 40},
                                            ScreenCase{1920, 1080, 0, 0}, ScreenCase{1280, 800, 0, 0}));
+
+// --- touch areas on the smallest phone -----------------------------------------------------
+
+// 360 x 640 CSS pixels at two device pixels each: what a thumb can hit is measured in CSS
+// pixels, 48 for every control a player can press in the state where it can be pressed.
+constexpr int kPhoneW = 720, kPhoneH = 1280;
+constexpr float kCssPerPixel = 0.5f;
+constexpr float kMinTouchCss = 48;
+
+class TouchAreas : public HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    world->GetInput().SetScreenSize(kPhoneW, kPhoneH);
+  }
+  // The area that presses on this control hit: every raycast target at or below it whose
+  // nearest control is this one, touch padding included.
+  static UiRect TouchArea(Selectable* control) {
+    std::optional<UiRect> area;
+    control->Node()->ForEachInSubtree([&](SceneNode* n) {
+      Graphic* g = n->GetComponent<Graphic>();
+      if (!g || !g->RaycastTarget || !g->Enabled() || !n->ActiveInHierarchy()) return;
+      if (n->GetComponentInParent<Selectable>() != control) return;
+      const UiRect r = g->ScreenTouchRect();
+      if (!area) area = r;
+      area->min = glm::min(area->min, r.min);
+      area->max = glm::max(area->max, r.max);
+    });
+    return area.value_or(UiRect{});
+  }
+  // Every control a player can press now under `root`; checks each and answers how many.
+  int ExpectThumbSized(SceneNode* root, const std::string& state) {
+    int count = 0;
+    root->ForEachInSubtree([&](SceneNode* n) {
+      for (Selectable* control : n->GetComponents<Selectable>()) {
+        if (!n->ActiveInHierarchy() || !control->IsInteractable()) continue;
+        ++count;
+        const UiRect area = TouchArea(control);
+        EXPECT_GE(area.Width() * kCssPerPixel, kMinTouchCss - 0.01f) << state << ": " << n->Path() << " width";
+        EXPECT_GE(area.Height() * kCssPerPixel, kMinTouchCss - 0.01f) << state << ": " << n->Path() << " height";
+      }
+    });
+    return count;
+  }
+};
+
+TEST_F(TouchAreas, EveryControlOfTheHudTheLevelEndAndEachPopupIsThumbSizedOnASmallPhone) {
+  Start();
+  hud->SetUIOnPlaying();
+  Seconds(1.5);  // the opening routine has brought the top buttons in
+  EXPECT_GE(ExpectThumbSized(hud->Node(), "playing"), 3);
+
+  hud->SetUIOnWin();
+  Seconds(4);  // reward box, claim-more and next are up
+  EXPECT_GE(ExpectThumbSized(hud->Node(), "level end"), 4);
+
+  hud->SetUIOnWinThemeProgress();
+  Seconds(2);
+  EXPECT_GE(ExpectThumbSized(hud->Node(), "theme unlocked"), 2);
+
+  for (SceneNode* popup : popups->Node()->Children()) {
+    auto* base = popup->GetComponent<PopupBase>();
+    if (!base) continue;
+    popups->HideAll();
+    base->Show();
+    Seconds(0.7);  // the theme shop slides in; the others punch
+    ExpectThumbSized(popup, popup->Name());
+  }
+}
+// The bands the camera keeps free for the interface are the interface's own: while a level is
+// played, nothing the HUD shows (buttons, title, progress dots) reaches into the part of the
+// screen the puzzle is framed in, on phones, a tablet and a landscape window.
+class PuzzleAreaClear : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(PuzzleAreaClear, PlayingHudStaysOutOfThePuzzleArea) {
+  const ScreenCase& c = GetParam();
+  world->GetInput().SetScreenSize(c.width, c.height);
+  world->GetInput().SetSafeArea(0, 0, c.insetTop, c.insetBottom);
+  Start();
+  for (bool themeRun : {false, true}) {
+    SCOPED_TRACE(themeRun ? "theme run" : "normal level");
+    if (themeRun)
+      hud->SetUIOnThemeProgressPlaying();
+    else
+      hud->SetUIOnPlaying();
+    Seconds(1.5);
+    const UiRect area = PuzzleArea(FramingScreen{c.width, c.height, Vec4(0, 0, c.insetTop, c.insetBottom)});
+    int checked = 0;
+    Find("UIGame/Safe")->ForEachInSubtree([&](SceneNode* n) {
+      Graphic* g = n->GetComponent<Graphic>();
+      if (!g || !n->ActiveInHierarchy() || !g->Enabled() || g->EffectiveColor().a <= 0) return;
+      if (n->Path().find("TapToFold") != std::string::npos) return;  // the hint points into the puzzle
+      ++checked;
+      EXPECT_FALSE(Overlap(RectTransform::Of(n)->ScreenRect(), area)) << n->Path();
+    });
+    EXPECT_GE(checked, 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PuzzleAreaClear,
+                         ::testing::Values(ScreenCase{720, 1280, 0, 0}, ScreenCase{1170, 2532, 140, 100},
+                                           ScreenCase{1536, 2048, 40, 40}, ScreenCase{1920, 1080, 0, 0}));
 
 }  // namespace
 }  // namespace crease

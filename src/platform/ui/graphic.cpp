@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
@@ -14,6 +15,7 @@ CREASE_REGISTER_COMPONENT(RectMask)
 void Graphic::ReflectGraphic(Reflector& r) {
   r("Color", Color);
   r("RaycastTarget", RaycastTarget);
+  r("TouchPadding", TouchPadding);
 }
 
 crease::Color Graphic::EffectiveColor() const {
@@ -33,11 +35,36 @@ bool Graphic::IsRaycastHit(Vec2 screenPoint) const {
   if (!RaycastTarget || !IsActiveAndEnabled()) return false;
   auto* rt = Rect();
   if (!rt || !CanvasGroup::Evaluate(Node()).blocksRaycasts) return false;
-  if (!rt->ContainsScreenPoint(screenPoint)) return false;
+  Vec2 local;
+  if (!rt->ScreenToLocal(screenPoint, local) || !TouchRect().Contains(local)) return false;
   for (SceneNode* n = Node(); n; n = n->Parent())
     if (auto* m = n->GetComponent<RectMask>(); m && m->Enabled())
       if (auto* mr = RectTransform::Of(n); mr && !mr->ScreenRect().Contains(screenPoint)) return false;
   return true;
+}
+
+UiRect Graphic::TouchRect() const {
+  auto* rt = Rect();
+  if (!rt) return {};
+  UiRect r = rt->LocalRect();
+  r.min -= Vec2(TouchPadding.x, TouchPadding.y);
+  r.max += Vec2(TouchPadding.z, TouchPadding.w);
+  r.max = glm::max(r.max, r.min);
+  return r;
+}
+
+UiRect Graphic::ScreenTouchRect() const {
+  auto* rt = Rect();
+  if (!rt) return {};
+  rt->ScreenRect();  // lays the chain out
+  const UiRect r = TouchRect();
+  UiRect out{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+  for (Vec2 corner : {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)}) {
+    const Vec3 p = Node()->TransformPoint(Vec3(corner, 0));
+    out.min = glm::min(out.min, Vec2(p));
+    out.max = glm::max(out.max, Vec2(p));
+  }
+  return out;
 }
 
 std::optional<UiRect> Graphic::ScreenClip() const {

@@ -7,9 +7,9 @@
 /// above it (RectMask) clips it to the mask's screen rectangle.
 ///
 /// Raycast targets are what presses hit: an enabled graphic of an active node with
-/// `RaycastTarget` set, inside its rectangle, inside every mask above, and with no canvas
-/// group above that stops blocking raycasts. Its transparency does not matter, so an
-/// invisible full-screen image is a valid press blocker.
+/// `RaycastTarget` set, inside its rectangle grown by `TouchPadding`, inside every mask above,
+/// and with no canvas group above that stops blocking raycasts. Its transparency does not
+/// matter, so an invisible full-screen image is a valid press blocker.
 #include <optional>
 
 #include "platform/scene/component.h"
@@ -24,6 +24,10 @@ class Graphic : public Component {
  public:
   crease::Color Color{1, 1, 1, 1};
   bool RaycastTarget = true;
+  /// Local units (canvas units when unscaled) a press may land outside the rectangle and
+  /// still hit it: left, bottom, right, top. A small icon keeps a thumb-sized touch area;
+  /// the drawing is unchanged. Negative values shrink the touch area.
+  Vec4 TouchPadding{0};
 
   /// Colour times tint, alpha times the canvas groups' alpha.
   crease::Color EffectiveColor() const;
@@ -37,6 +41,10 @@ class Graphic : public Component {
   Canvas* GetCanvas() const;
   /// True when a press at the screen point lands on this graphic (see above).
   virtual bool IsRaycastHit(Vec2 screenPoint) const;
+  /// The area presses hit: the rectangle grown by `TouchPadding`, local units relative to
+  /// the pivot; and its bounds in screen pixels (origin bottom left).
+  UiRect TouchRect() const;
+  UiRect ScreenTouchRect() const;
   /// Screen-space clip rectangle from the masks above, if any.
   std::optional<UiRect> ScreenClip() const;
 
