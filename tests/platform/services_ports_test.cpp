@@ -16,6 +16,11 @@
 #include "platform/render/png_writer.h"
 #include "platform/resources/texture.h"
 #include "platform/scene/world.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/input/input.h"
+#include "support/contrast.h"
 #include "platform/store/preference_store.h"
 
 namespace crease {
@@ -338,6 +343,31 @@ TEST_F(SimulatedAdNetworkTest, RewardOnlyWhenWatchedToTheEndAndTheOverlayCoversT
   Run(0.1);
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(hidden, 2);
+}
+
+// The way out of a full-screen ad is plain to see and easy to hit on a 360 x 640 phone: a
+// light key on the dark backdrop, a dark cross on the key, 48 CSS pixels or more.
+TEST_F(SimulatedAdNetworkTest, CloseButtonStandsOutAndIsThumbSized) {
+  world.GetInput().SetScreenSize(720, 1280);
+  SimulatedAdNetwork network(world, SimulatedAdNetwork::Profile::Fill);
+  network.InitializeSdk();
+  Run(0.6);
+  network.LoadInterstitial("i");
+  Run(0.6);
+  network.ShowInterstitial("i");
+  Run(0.1);
+  SceneNode* close = world.Find("SimulatedAd/CloseButton");
+  ASSERT_NE(close, nullptr);
+  const Color key = close->GetComponent<Image>()->Color;
+  const Color cross = world.Find("SimulatedAd/CloseButton/X")->GetComponent<Text>()->Color;
+  const Color backdrop = world.Find("SimulatedAd/Backdrop")->GetComponent<Image>()->Color;
+  EXPECT_GE(ContrastRatio(cross, key), 4.5);
+  EXPECT_GE(ContrastRatio(key, backdrop), 3.0);
+  const UiRect touch = close->GetComponent<Image>()->ScreenTouchRect();
+  EXPECT_GE(touch.Width() / 2, 48.0f);
+  EXPECT_GE(touch.Height() / 2, 48.0f);
+  EXPECT_LE(touch.max.x, 720.5f);
+  EXPECT_LE(touch.max.y, 1280.5f);
 }
 
 TEST_F(SimulatedAdNetworkTest, ProfilesDecideInitialisationAndFill) {

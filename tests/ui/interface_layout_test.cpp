@@ -2,11 +2,16 @@
 // control is a comfortable tap target, readable, and clear of the insets and the banner strip.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/input/input.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/button.h"
+#include "platform/resources/texture.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -17,6 +22,7 @@
 #include "ui/hud_fixture.h"
 #include "ui/popup_controller.h"
 #include "puzzle/puzzle_framing.h"
+#include "support/contrast.h"
 #include "ui/popup_base.h"
 #include "ui/popup_theme.h"
 #include "ui/ui_game_controller.h"
@@ -244,5 +250,93 @@ INSTANTIATE_TEST_SUITE_P(Screens, PuzzleAreaClear,
                          ::testing::Values(ScreenCase{720, 1280, 0, 0}, ScreenCase{1170, 2532, 140, 100},
                                            ScreenCase{1536, 2048, 40, 40}, ScreenCase{1920, 1080, 0, 0}));
 
+// --- contrast -------------------------------------------------------------------------------
+
+// The picture behind a label, sampled where letters sit: the middle column of the face, from
+// a fifth to four fifths of its height, tinted by the image's colour.
+std::vector<Color> FaceBehindText(const Image& image) {
+  std::vector<Color> out;
+  auto texture = image.GetTexture();
+  if (!texture || texture->width == 0 || texture->height == 0) {
+    out.push_back(image.Color);
+    return out;
+  }
+  const int x = texture->width / 2;
+  for (int y = texture->height / 5; y <= texture->height * 4 / 5; ++y) {
+    const uint8_t* p = &texture->rgba[(static_cast<size_t>(y) * texture->width + x) * 4];
+    if (p[3] < 250) continue;  // edge of a round face: not behind the letters
+    out.push_back(Color(p[0] / 255.f * image.Color.r, p[1] / 255.f * image.Color.g, p[2] / 255.f * image.Color.b, 1));
+  }
+  return out;
+}
+
+// Every label on a control reads at 4.5:1 against the face behind it, everywhere the letters
+// sit, in the HUD, every popup and the theme shop's tiles (each in the state it is drawn in).
+TEST_F(HudFixture, ButtonLabelsReadAtFourAndAHalfToOneAgainstTheirFaces) {
+  Start();
+  // Everything shown at once, as the screens show it: every popup open, the HUD's panels up.
+  hud->Node()->ForEachInSubtree([](SceneNode* n) { n->SetActive(true); });
+  for (SceneNode* popup : popups->Node()->Children())
+    if (popup->Name() != "PopupTheme") popup->ForEachInSubtree([](SceneNode* n) { n->SetActive(true); });
+  popups->PopupTheme->Show();
+  Seconds(0.7);  // the shop's tiles exist once it is open
+  int labels = 0;
+  for (SceneNode* root : {hud->Node(), popups->Node()}) {
+    root->ForEachInSubtree([&](SceneNode* n) {
+      Text* text = n->GetComponent<Text>();
+      if (!text || text->Content.empty() || !n->ActiveInHierarchy() || !n->GetComponentInParent<Selectable>(true))
+        return;
+      // The face: the nearest image at or above the label that is drawn.
+      const Image* face = nullptr;
+      for (SceneNode* up = n; up && !face; up = up->Parent())
+        if (auto* image = up->GetComponent<Image>(); image && image->Color.a > 0.5f) face = image;
+      ASSERT_NE(face, nullptr) << n->Path();
+      ++labels;
+      double worst = 99;
+      for (const Color& behind : FaceBehindText(*face)) worst = std::min(worst, ContrastRatio(text->Color, behind));
+      EXPECT_GE(worst, 4.5) << n->Path() << " on " << face->Sprite;
+    });
+  }
+  EXPECT_GE(labels, 20);
+}
+// The face colour of a round icon (the commonest colour of the middle of the picture that is
+// neither white nor see-through) and how much of that middle it covers.
+std::pair<Color, float> IconFace(const Texture& t) {
+  std::map<uint32_t, int> counts;
+  int all = 0;
+  for (int y = t.height / 5; y < t.height * 4 / 5; ++y)
+    for (int x = t.width / 5; x < t.width * 4 / 5; ++x) {
+      const uint8_t* p = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
+      ++all;
+      if (p[3] < 250 || (p[0] > 235 && p[1] > 235 && p[2] > 235)) continue;
+      ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
+    }
+  uint32_t best = 0;
+  int most = 0;
+  for (auto [rgb, n] : counts)
+    if (n > most) most = n, best = rgb;
+  return {Color(((best >> 16) & 255) / 255.f, ((best >> 8) & 255) / 255.f, (best & 255) / 255.f, 1),
+          all ? static_cast<float>(most) / all : 0.f};
+}
+
+// White glyphs on the round icons that controls show (settings, theme, close, replay, the
+// switches' icons...) read at 4.5:1 against the icon's own face.
+TEST_F(HudFixture, IconGlyphsReadAtFourAndAHalfToOneAgainstTheirFaces) {
+  Start();
+  int icons = 0;
+  for (SceneNode* root : {hud->Node(), popups->Node()}) {
+    root->ForEachInSubtree([&](SceneNode* n) {
+      auto* image = n->GetComponent<Image>();
+      if (!image || image->Sprite.rfind("Sprites/UI/icon_", 0) != 0 || !n->GetComponentInParent<Selectable>(true)) return;
+      auto texture = image->GetTexture();
+      ASSERT_NE(texture, nullptr) << image->Sprite;
+      auto [face, share] = IconFace(*texture);
+      if (share < 0.3f) return;  // a glyph on its own, drawn over the control's face
+      ++icons;
+      EXPECT_GE(ContrastRatio(Color(1, 1, 1, 1), face), 4.5) << n->Path() << " " << image->Sprite;
+    });
+  }
+  EXPECT_GE(icons, 8);
+}
 }  // namespace
 }  // namespace crease

@@ -2,6 +2,7 @@
 // every pressable face, soft shadows. Sizes are in pixels (design units at scale 1).
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "sprite_kit.h"
 
@@ -14,6 +15,26 @@ using namespace palette;
 constexpr Vec2 kC{64, 58};  // glyph centre on a 128 px round button
 
 Vec2 At(double dx, double dy) { return {kC.x + dx, kC.y + dy}; }
+
+double Luminance(Rgba c) {
+  auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double Contrast(Rgba a, Rgba b) {
+  double la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05) / (lb + 0.05);
+}
+
+/// A pressable face deepened, its hue kept, until white text or a white glyph on it reads at
+/// 4.5:1 or better (WCAG AA) even where the top sheen lightens the face behind the letters'
+/// tops; a face dark enough already stays as it is.
+Rgba ForWhite(Rgba face) {
+  constexpr double kSheenBehindText = 0.16;
+  for (int i = 0; i < 60 && Contrast(kWhite, Mix(face, kWhite, kSheenBehindText)) < 4.6; ++i) face = Shade(face, -0.03);
+  return face;
+}
 
 void RoundBase(Canvas& c, Rgba colour) {
   Shape face = Circle(kC, 54);
@@ -117,6 +138,7 @@ Shape Palette() {
 }
 
 void RoundIcon(SpriteSet& set, const std::string& name, Rgba base, const Shape& glyph) {
+  base = ForWhite(base);
   Canvas c(128, 128);
   RoundBase(c, base);
   Glyph(c, glyph, base);
@@ -134,7 +156,7 @@ void Buttons(SpriteSet& set) {
     Canvas c(160, 96);
     Shape face = RoundRect({4, 4}, {156, 80}, 30);
     DropShadow(c, face, 9, 4, 0.2);
-    RaisedFace(c, face, n.colour, 8);
+    RaisedFace(c, face, ForWhite(n.colour), 8);
     set.AddNineSlice(std::string("UI/button_") + n.name, c, 36, 48, 36, 36);
   }
 }
@@ -238,7 +260,7 @@ void GemSprites(SpriteSet& set) {
     Canvas c(64, 64);
     Shape face = Circle({32, 29}, 26);
     DropShadow(c, face, 4, 3, 0.2);
-    RaisedFace(c, face, kGreen, 4);
+    RaisedFace(c, face, ForWhite(kGreen), 4);
     c.Fill(Union(Capsule({32, 16}, {32, 42}, 5), Capsule({19, 29}, {45, 29}, 5)), kWhite);
     set.Add("UI/icon_plus", c);
   }
@@ -261,8 +283,9 @@ void Icons(SpriteSet& set) {
   {
     // Paint blobs on the palette glyph of the theme button.
     Canvas c(128, 128);
-    RoundBase(c, kPink);
-    Glyph(c, Palette(), kPink);
+    const Rgba pink = ForWhite(kPink);
+    RoundBase(c, pink);
+    Glyph(c, Palette(), pink);
     const Rgba dots[] = {kRed, kYellow, kBlue, kGreen};
     const Vec2 where[] = {At(-16, -8), At(-2, -15), At(13, -10), At(-17, 8)};
     for (int i = 0; i < 4; ++i) c.Fill(Circle(where[i], 5.5), dots[i]);
@@ -291,7 +314,7 @@ void Icons(SpriteSet& set) {
   {
     Canvas c(48, 48);
     c.Fill(Circle({24, 24}, 21), kWhite);
-    c.Fill(Circle({24, 24}, 17.5), kRed);
+    c.Fill(Circle({24, 24}, 17.5), ForWhite(kRed));
     c.Fill(Union(RoundRect({21.5, 13}, {26.5, 27}, 2.5), Circle({24, 32.5}, 2.8)), kWhite);
     set.Add("UI/icon_notify", c);
   }

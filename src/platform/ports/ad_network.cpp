@@ -19,6 +19,8 @@ namespace {
 constexpr int kOverlaySortOrder = 30000;
 constexpr int kBannerSortOrder = 29000;
 constexpr float kBannerHeight = 160;
+constexpr Color kCloseKey{1, 1, 1, 1};
+constexpr Color kCloseCross{0.07f, 0.09f, 0.15f, 1};
 
 AdInfo InfoFor(const std::string& unit) { return AdInfo{unit, "Simulated", 0.001}; }
 
@@ -299,9 +301,10 @@ void SimulatedAdNetwork::BuildOverlay() {
   auto* brt = close->AddComponent<RectTransform>();
   brt->SetAnchors({1, 1}, {1, 1});
   brt->Pivot = {1, 1};
-  brt->SizeDelta = {140, 140};
+  brt->SizeDelta = {160, 160};
   brt->SetAnchoredPosition({-40, -40});
-  close->AddComponent<Image>()->Color = Color{0.9f, 0.9f, 0.9f, 1};
+  // A white key with a dark cross on the dark backdrop: plain to see, whatever the ad shows.
+  close->AddComponent<Image>()->Color = kCloseKey;
   auto* button = close->AddComponent<Button>();
   std::weak_ptr<bool> alive = _alive;
   button->OnClick.AddListener([this, alive] {
@@ -314,7 +317,10 @@ void SimulatedAdNetwork::BuildOverlay() {
   });
   SceneNode* x = close->CreateChild("X");
   Stretch(x);
-  x->AddComponent<Text>()->Content = "X";
+  auto* cross = x->AddComponent<Text>();
+  cross->Content = "X";
+  cross->FontSize = 80;
+  cross->Color = kCloseCross;
 
   _overlay = root;
   _countdown = countdown;
