@@ -8,6 +8,9 @@
 #                                 errors (preset ci) and run every test; non-zero on any failure
 #   ./crease.sh headless [ARGS]   build the release and run the headless driver (standard input
 #                                 and output are the driver's; build output goes to stderr)
+#   ./crease.sh simulate [ARGS]   build the release and run `crease simulate` (bot players into
+#                                 an analytics file); likewise `report` and `collect`
+#                                 (docs/analytics.md)
 #   ./crease.sh build [PRESET]    configure and build one preset (default: debug)
 #   ./crease.sh asan              build and test under address and undefined-behaviour sanitizers
 #   ./crease.sh fuzz              build the fuzz targets (clang) and run each for a bounded time
@@ -188,6 +191,11 @@ case "$cmd" in
     install_packages "${PACKAGES[@]}"
     build release crease
     exec "build/release/apps/crease/crease" headless "$@"
+    ;;
+  simulate|report|collect)
+    install_packages "${PACKAGES[@]}"
+    build release crease
+    exec "build/release/apps/crease/crease" "$cmd" "$@"
     ;;
   build)
     install_packages "${PACKAGES[@]}"

@@ -230,7 +230,10 @@ void App::InstallOutsideServices() {
     std::filesystem::create_directories(dataFolder, ec);
     _analyticsFile = std::make_shared<FileAnalyticsService>(dataFolder + "/analytics.jsonl", &world);
     _analyticsFile->SetPlayer(InstallId(dataFolder));
-    if (std::string(CREASE_ANALYTICS_URL).size() > 0 && http) _analyticsFile->EnableUpload(CREASE_ANALYTICS_URL, http);
+    if (std::string(CREASE_ANALYTICS_URL).size() > 0 && http)
+      _analyticsFile->EnableUpload(CREASE_ANALYTICS_URL, http, 20, 30,
+                                   CREASE_ANALYTICS_UPLOAD_LINES ? FileAnalyticsService::UploadBody::JsonLines
+                                                                 : FileAnalyticsService::UploadBody::JsonArray);
   }
   world.SetService<AnalyticsService>(std::make_shared<RecordingAnalyticsService>(_analyticsFile));
   world.SetService<Os>(std::make_shared<DesktopOs>(kPackageId));

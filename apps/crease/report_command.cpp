@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "command.h"
 #include "data/config_game.h"
 #include "headless/driver.h"
+#include "level_doctor.h"
 #include "platform/resources/resources.h"
 
 namespace crease {
@@ -31,8 +33,31 @@ struct ReportOptions {
   std::string Content;
 };
 
+// The level doctor's difficulty figure of each level of the order. Only the rules that count
+// the fold orders run: the figure needs no playing, so every level takes a moment.
+std::map<std::string, double> DoctorFigures(Resources& resources, const std::string& root,
+                                            const std::vector<std::string>& names) {
+  using namespace authoring;
+  DoctorOptions options;
+  for (const std::string& rule : RuleNames())
+    if (rule != "load" && rule != "orders" && rule != "locked") options.skip.insert(rule);
+  UseScratchPlayerData(resources);
+  LevelDoctor doctor(resources, options);
+  std::map<std::string, double> figures;
+  for (const std::string& name : names) {
+    if (figures.count(name) || !Resources::IsValidPath(name)) continue;
+    LevelSource source;
+    std::string error;
+    if (!ReadLevelSource((std::filesystem::path(root) / "Scenes" / (name + ".json")).string(), source, error)) continue;
+    const LevelReport report = doctor.Check(source);
+    if (report.difficulty && report.difficulty->accepted > 0) figures[name] = report.difficulty->figure;
+  }
+  return figures;
+}
+
 // What the report knows of the game from its content: the default level order (level
-// numbers to scene names) and the theme table's opening levels.
+// numbers to scene names), the doctor's difficulty of each level and the theme table's
+// opening levels.
 ReportContext ContextFromContent(const std::string& contentDir) {
   ReportContext context;
   std::error_code ec;
@@ -40,6 +65,7 @@ ReportContext ContextFromContent(const std::string& contentDir) {
   if (!std::filesystem::is_directory(root, ec)) return context;
   context.LevelOrder = ConfigGame::DefaultLevelOrderList();
   Resources resources(root);
+  context.Difficulty = DoctorFigures(resources, root, context.LevelOrder);
   if (auto themes = resources.TryLoadJson("Data/Theme"); themes && themes->contains("Params") && (*themes)["Params"].is_array())
     for (const Json& row : (*themes)["Params"]) {
       const int id = row.value("ThemeId", 0), level = row.value("LevelId", 0);

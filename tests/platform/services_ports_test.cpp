@@ -302,6 +302,28 @@ TEST(AnalyticsPort, UploadDropsWhatTheCollectorRefusesForGoodAndWaitsBeforeRetry
   }
 }
 
+TEST(AnalyticsPort, UploadBodyIsAnArrayOrOneLinePerEvent) {
+  for (auto body : {FileAnalyticsService::UploadBody::JsonArray, FileAnalyticsService::UploadBody::JsonLines}) {
+    World world;
+    auto http = std::make_shared<SimulatedHttpClient>(world);
+    const std::string path = TempPath("crease_analytics_body_test.jsonl").string();
+    FileAnalyticsService file(path);
+    ASSERT_TRUE(file.EnableUpload("https://collector.example.com/e", http, 2, 30, body));
+    file.LogEvent("a");
+    file.LogEvent("b");
+    ASSERT_EQ(http->Requests().size(), 1u);
+    const HttpRequest& sent = http->Requests()[0];
+    if (body == FileAnalyticsService::UploadBody::JsonArray) {
+      EXPECT_EQ(sent.Headers[0].second, "application/json");
+      EXPECT_EQ(sent.Body, R"([{"name":"a","params":{}},{"name":"b","params":{}}])");
+    } else {
+      EXPECT_EQ(sent.Headers[0].second, "application/x-ndjson");
+      EXPECT_EQ(sent.Body, "{\"name\":\"a\",\"params\":{}}\n{\"name\":\"b\",\"params\":{}}\n");
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 class SimulatedAdNetworkTest : public ::testing::Test {
  protected:
   void Run(double s) {

@@ -54,7 +54,7 @@ FileAnalyticsService::FileAnalyticsService(std::string path, World* world) : _pa
 FileAnalyticsService::~FileAnalyticsService() = default;
 
 bool FileAnalyticsService::EnableUpload(std::string collectorUrl, std::shared_ptr<HttpClient> http, size_t batchSize,
-                                        double flushSeconds) {
+                                        double flushSeconds, UploadBody body) {
   if (!http || !IsFetchableUrl(collectorUrl)) {
     Log::Warning("Analytics upload off: the collector address is not an http(s) address");
     return false;
@@ -63,6 +63,7 @@ bool FileAnalyticsService::EnableUpload(std::string collectorUrl, std::shared_pt
   _http = std::move(http);
   _batchSize = batchSize == 0 ? 1 : batchSize;
   _flushSeconds = flushSeconds;
+  _body = body;
   if (_world && !_system) {
     std::weak_ptr<bool> alive = _alive;
     _system = _world->AddSystem([this, alive] {
@@ -104,13 +105,18 @@ void FileAnalyticsService::Flush() {
 void FileAnalyticsService::Upload() {
   if (!_http || _uploading || _pending.empty()) return;
   const size_t count = std::min(_pending.size(), _batchSize);
-  Json batch = Json::array();
-  for (size_t i = 0; i < count; ++i) batch.push_back(_pending[i]);
   HttpRequest request;
   request.Url = _collector;
   request.Method = "POST";
-  request.Headers = {{"Content-Type", "application/json"}};
-  request.Body = batch.dump();
+  if (_body == UploadBody::JsonLines) {
+    request.Headers = {{"Content-Type", "application/x-ndjson"}};
+    for (size_t i = 0; i < count; ++i) request.Body += _pending[i].dump() + "\n";
+  } else {
+    Json batch = Json::array();
+    for (size_t i = 0; i < count; ++i) batch.push_back(_pending[i]);
+    request.Headers = {{"Content-Type", "application/json"}};
+    request.Body = batch.dump();
+  }
   request.MaxBytes = 64 * 1024;
   _uploading = true;
   std::weak_ptr<bool> alive = _alive;

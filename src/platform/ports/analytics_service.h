@@ -91,11 +91,15 @@ class FileAnalyticsService : public AnalyticsService {
   FileAnalyticsService(std::string path, World* world = nullptr);
   ~FileAnalyticsService() override;
 
+  /// How a batch travels: a JSON array of the lines (`application/json`, what `crease
+  /// collect` takes), or the lines themselves, one per line (`application/x-ndjson`, what a
+  /// warehouse's JSON-lines insert takes).
+  enum class UploadBody { JsonArray, JsonLines };
   /// Turns on the upload: at most `batchSize` events per request, a batch sent when full or
   /// `flushSeconds` after its first event. Only `https` and `http` addresses are accepted;
   /// any other answers false and leaves the upload off.
   bool EnableUpload(std::string collectorUrl, std::shared_ptr<HttpClient> http, size_t batchSize = 20,
-                    double flushSeconds = 30);
+                    double flushSeconds = 30, UploadBody body = UploadBody::JsonArray);
   /// Every line from now on also carries `"player": player` after `time` (a simulated bot's
   /// name, so that many players' events can share one file); empty: no such member.
   void SetPlayer(std::string player) { _player = std::move(player); }
@@ -113,6 +117,7 @@ class FileAnalyticsService : public AnalyticsService {
   std::string _collector;
   std::shared_ptr<HttpClient> _http;
   size_t _batchSize = 20;
+  UploadBody _body = UploadBody::JsonArray;
   double _flushSeconds = 30;
   double _firstPendingAt = -1;
   // World time before which no upload is tried after a failure (a collector that is down is
