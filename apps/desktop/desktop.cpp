@@ -34,6 +34,8 @@ void AddDesktopOptions(CLI::App& command, DesktopOptions& o) {
   command.add_option("--store", o.StorePath, "preference store file (default: the user's crease/prefs.json data file)");
   command.add_flag("--no-store", o.NoStore, "keep nothing: a fresh store in memory");
   command.add_option("--content", o.AppOptions.ContentDir, "content folder (default: the content shipped with the build)");
+  command.add_option("--remote-config", o.AppOptions.RemoteConfigFile,
+                     "serve this remote-configuration document (JSON object of key -> text) instead of the real service");
   command.add_option("--size", [&o](const CLI::results_t& r) {
     return ParseScreenSize(r[0], o.WindowWidth, o.WindowHeight);
   }, "window size in pixels, WxH (default 540x960)");
