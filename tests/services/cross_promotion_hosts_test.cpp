@@ -136,7 +136,7 @@ TEST_F(CrossHostsTest, VideoCardPlaysTheSampleClipAndOpensItsProduct) {
   card->VideoTexture = texture;
   card->BtnPlay = playButton;
   // Scene fields are set before creation in a real load; here the card picks them up now.
-  card->ListProductVideoAds = {ProductVideoAd{"Videos/CreasePromo", "com.example.promo", 100, true}};
+  card->ListProductVideoAds = {ProductVideoAd{"Videos/PromoPaperGarden", "com.example.promo", 100, true}};
   SignalSpy<std::string> shown(card->ShowActionCallback);
   SignalSpy<std::string> clicked(card->ClickActionCallback);
   Frames(1);
@@ -148,7 +148,7 @@ TEST_F(CrossHostsTest, VideoCardPlaysTheSampleClipAndOpensItsProduct) {
   EXPECT_FALSE(main->ActiveSelf());
 
   card->InitAds();
-  EXPECT_TRUE(log.Contains("Set New Clip: CreasePromo"));
+  EXPECT_TRUE(log.Contains("Set New Clip: PromoPaperGarden"));
   EXPECT_TRUE(player->IsPrepared());
   EXPECT_TRUE(player->GetDirectAudioMute(0));
   card->Show();

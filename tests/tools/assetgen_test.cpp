@@ -59,6 +59,12 @@ TEST(AssetGen, FreshRunReproducesEveryCommittedSoundAndSpriteAndLeavesNoneStale)
       if (!generated.count(rel)) stale.push_back(rel);
     }
   }
+  // The promotion clips, frames in folders of their own.
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(CREASE_CONTENT_DIR) / "Videos")) {
+    if (!e.is_regular_file()) continue;
+    std::string rel = fs::relative(e.path(), CREASE_CONTENT_DIR).generic_string();
+    if (!generated.count(rel)) stale.push_back(rel);
+  }
   EXPECT_TRUE(stale.empty()) << "not made by the generator: " << (stale.empty() ? "" : stale.front());
 }
 

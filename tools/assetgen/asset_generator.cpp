@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "sounds.h"
 #include "sprites.h"
+#include "videos.h"
 
 namespace crease::assetgen {
 
@@ -50,6 +51,9 @@ bool GenerateAssets(const GenerateOptions& options, std::vector<GeneratedFile>& 
   }
   if (options.sprites) {
     for (GeneratedFile& f : MakeSprites(options.seed)) out.push_back(std::move(f));
+  }
+  if (options.videos) {
+    for (GeneratedFile& f : MakePromoClips(options.seed)) out.push_back(std::move(f));
   }
   if (options.fonts && !CopyFonts(options, out)) {
     out.clear();

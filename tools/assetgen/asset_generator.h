@@ -1,5 +1,5 @@
 #pragma once
-// The content generator: every sound, sprite and the font of the game, from one seed.
+// The content generator: every sound, sprite, promotion clip and the font of the game, from one seed.
 // Everything is produced in memory first, so a test can compare a fresh run with the
 // committed files byte for byte, and a run that fails half way writes nothing.
 #include <cstdint>
@@ -19,6 +19,7 @@ struct GenerateOptions {
   uint64_t seed = kDefaultSeed;
   bool sounds = true;
   bool sprites = true;
+  bool videos = true;
   bool fonts = true;
   /// Where the shipped font and its licence are copied from.
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";

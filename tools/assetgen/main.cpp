@@ -1,5 +1,5 @@
-// crease_assetgen: writes the game's sounds, sprites and font into a content folder.
-//   crease_assetgen --out content [--seed N] [--only sounds|sprites|fonts]
+// crease_assetgen: writes the game's sounds, sprites, promotion clips and font into a content folder.
+//   crease_assetgen --out content [--seed N] [--only sounds|sprites|videos|fonts]
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,7 +12,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: crease_assetgen --out DIR [--seed N] [--only sounds|sprites|fonts] [--font-dir DIR]\n");
+               "usage: crease_assetgen --out DIR [--seed N] [--only sounds|sprites|videos|fonts] [--font-dir DIR]\n");
   return 2;
 }
 
@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
       if (!value(v)) return Usage();
       options.sounds = v == "sounds";
       options.sprites = v == "sprites";
+      options.videos = v == "videos";
       options.fonts = v == "fonts";
-      if (!options.sounds && !options.sprites && !options.fonts) return Usage();
+      if (!options.sounds && !options.sprites && !options.videos && !options.fonts) return Usage();
     } else if (arg == "--font-dir") {
       if (!value(options.fontDir)) return Usage();
     } else {
