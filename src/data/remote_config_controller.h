@@ -5,7 +5,7 @@
 // has passed its dependency check. Its done flag lets the loading scene go on.
 #include <string>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

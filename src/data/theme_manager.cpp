@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "data/application_root.h"
 #include "data/config_game.h"
 #include "data/data_manager.h"
 #include "data/game_info.h"
-#include "flow/level_controller.h"
-#include "flow/main_controller.h"
+#include "data/theme_backdrop.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
@@ -113,7 +113,7 @@ void ThemeManager::UseTheme(int themeId) {
   Data().SaveGameData.CurrentThemeId = themeId;
   GameInfo::CurrentThemeId = themeId;
   const ThemeEntity::Param* theme = GetInfoThemeById(themeId);
-  LevelController* levelController = GetWorld().FindComponent<LevelController>();
+  ThemeBackdrop* levelController = GetWorld().FindComponent<ThemeBackdrop>();
   Log::Info("Level Controller: " + std::string(levelController ? levelController->Node()->Name() : "null"));
   Log::Info("Theme: " + (theme ? JsonCodec::Serialize(*theme) : std::string("null")));
   if (!levelController) {
@@ -131,7 +131,7 @@ void ThemeManager::UseTheme(int themeId) {
 bool ThemeManager::BuyTheme(int themeId) {
   const ThemeEntity::Param* theme = GetInfoThemeById(themeId);
   if (!theme || theme->Price <= 0 || Data().UserData.Gem() < theme->Price) return false;
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (!root) return false;
   if (!root->SpendGem(theme->Price)) return false;
   return SetThemeIsGot(themeId);

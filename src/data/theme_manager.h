@@ -4,7 +4,7 @@
 // A component under the application root; it has no fields and does nothing on its own.
 #include "data/theme_asset_entity.h"
 #include "data/theme_entity.h"
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

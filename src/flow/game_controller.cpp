@@ -2,7 +2,7 @@
 
 #include "data/data_manager.h"
 #include "data/data_resources.h"
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "flow/level_controller.h"
 #include "flow/level_scene_manager.h"
 #include "flow/main_controller.h"
@@ -67,7 +67,7 @@ void GameController::LoadNextLevel() {
     puzzle->OnCallbackWin.AddListener([this](bool result) { OnRecognize(result); }, this);
     puzzle->OnCallbackFirstTap.AddListener(
         [this]() {
-          MainController* root = BaseController::GetMainController(GetWorld());
+          ApplicationRoot* root = BaseController::GetMainController(GetWorld());
           if (UIGameController* hud = root ? root->UIGame.Get() : nullptr) hud->FirstTapToFoldDone();
         },
         this);
@@ -90,7 +90,7 @@ void GameController::ShowResultSuccess() {
   Vibrate(kVibrateWinMs);
   if (LevelController* level = _levelController.Get()) level->WinLevel();
   _isPlaying = false;
-  MainController* root = BaseController::GetMainController(GetWorld());
+  ApplicationRoot* root = BaseController::GetMainController(GetWorld());
   if (!root) return;
   if (auto* progression = root->LevelSceneManager.Get()) progression->WinLevel();
   PlaySound(DATA_RESOURCES::AUDIO::TRUE_ANSWER);
@@ -106,7 +106,7 @@ void GameController::PlaySoundFold() { PlaySound(DATA_RESOURCES::AUDIO::FOLD); }
 void GameController::PlaySoundUnfold() {}
 
 void GameController::PlaySound(const std::string& path) {
-  MainController* root = BaseController::GetMainController(GetWorld());
+  ApplicationRoot* root = BaseController::GetMainController(GetWorld());
   if (!root) return;
   if (AudioController* audio = root->Audio.Get()) audio->PlayOneShot(path, 1.0f);
 }

@@ -4,15 +4,15 @@
 // the win to the level progression and the scene's win presentation.
 #include <string>
 
-#include "platform/scene/component.h"
 #include "platform/scene/scene_node.h"
+#include "puzzle/puzzle_host.h"
 
 namespace crease {
 
 class LevelController;
 class FoldPlateGroupController;
 
-class GameController : public Component {
+class GameController : public PuzzleHost {
   CREASE_COMPONENT(GameController)
  public:
   /// Milliseconds of vibration on a win and on a wrong order.
@@ -29,7 +29,7 @@ class GameController : public Component {
   void LoadNextLevel();
   /// Plays "Audios/fold" at volume 1 through the audio controller, when the application
   /// root exists; plays nothing otherwise.
-  void PlaySoundFold();
+  void PlaySoundFold() override;
   /// Plays nothing.
   void PlaySoundUnfold();
   void ShowHint() {}

@@ -22,7 +22,7 @@ void LevelComingSoon::OnFirstFrame() {
     return;
   }
   Log::Info("List Cross Ad Snap: " + std::to_string(ConfigGame::ListItemCrossAdSnap.size()));
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   AnalyticController* analytics = root ? root->AnalyticController.Get() : nullptr;
   if (pager) {
     pager->Node()->SetActive(true);
@@ -35,7 +35,7 @@ void LevelComingSoon::OnFirstFrame() {
     World* world = &GetWorld();
     pager->ClickCallback.AddListener(
         [world](const std::string& package) {
-          MainController* main = BaseController::GetMainController(*world);
+          ApplicationRoot* main = BaseController::GetMainController(*world);
           if (AnalyticController* a = main ? main->AnalyticController.Get() : nullptr) a->LogCrossSnapClick(package);
         },
         this);

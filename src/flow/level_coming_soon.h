@@ -1,6 +1,6 @@
 #pragma once
 // The closing screen after the last playable level: the promotion card pager, when enabled.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

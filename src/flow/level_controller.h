@@ -3,7 +3,7 @@
 // circle and the win presentation of the finished picture. One per level scene, found by type.
 #include <string>
 
-#include "platform/scene/component.h"
+#include "data/theme_backdrop.h"
 #include "platform/scene/scene_node.h"
 
 namespace crease {
@@ -12,7 +12,7 @@ class Animator;
 class Image;
 class WinAnimationController;
 
-class LevelController : public Component {
+class LevelController : public ThemeBackdrop {
   CREASE_COMPONENT(LevelController)
  public:
   /// Hidden when the level starts; may be absent.
@@ -31,7 +31,7 @@ class LevelController : public Component {
   void Reflect(Reflector& r) override;
 
   /// Logs "Set Theme <sprite>" and shows the sprite (a resource path) in ThemeImg.
-  void SetTheme(const std::string& sprite);
+  void SetTheme(const std::string& sprite) override;
   /// Enables the transition animator and plays "CircleEnd".
   void PlaySceneTransition();
   /// The win presentation: the rig animation, the picture slide, FoldPlateMotion removed.

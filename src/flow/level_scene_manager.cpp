@@ -27,8 +27,8 @@ namespace crease {
 namespace {
 DataManager& Data() { return DataManager::Instance(); }
 
-AnalyticController* Analytics(MainController* root) { return root ? root->AnalyticController.Get() : nullptr; }
-UIGameController* Hud(MainController* root) { return root ? root->UIGame.Get() : nullptr; }
+AnalyticController* Analytics(ApplicationRoot* root) { return root ? root->AnalyticController.Get() : nullptr; }
+UIGameController* Hud(ApplicationRoot* root) { return root ? root->UIGame.Get() : nullptr; }
 
 // Launch and day counts above this are no longer reported as campaign steps.
 constexpr int kCampaignReportLimit = 30;
@@ -66,7 +66,7 @@ int LevelSceneManager::GetNumLevel() const { return static_cast<int>(ConfigGame:
 
 void LevelSceneManager::OnCreate() {
   BaseController::OnCreate();
-  if (MainController* root = GetMainController()) root->LevelSceneManager = Ref<LevelSceneManager>(this);
+  if (ApplicationRoot* root = GetMainController()) root->LevelSceneManager = Ref<LevelSceneManager>(this);
   const int stored = Data().UserData.CurrentLevel();
   _currentLevel = stored < 0 ? 0 : stored;
 }
@@ -118,7 +118,7 @@ void LevelSceneManager::LoadNextLevel() {
   SaveGameData& save = Data().SaveGameData;
   if (save.ThemeProgressId > 0) {
     ::crease::ThemeManager* themes = nullptr;
-    if (MainController* root = GetMainController()) themes = root->ThemeManager.Get();
+    if (ApplicationRoot* root = GetMainController()) themes = root->ThemeManager.Get();
     _themeInfo = themes ? themes->GetInfoThemeById(save.ThemeProgressId) : nullptr;
     if (!themes) {
       // Without the root there is no theme manager: read the table directly.
@@ -174,7 +174,7 @@ std::string LevelSceneManager::PlayableSceneName() {
 
 void LevelSceneManager::LoadNormalLevel() {
   const std::string name = PlayableSceneName();
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (root)
     if (auto* themes = root->ThemeManager.Get()) themes->SetUseThemeNext(Data().SaveGameData.CurrentThemeId);
   if (!root) GameInfo::CurrentThemeId = Data().SaveGameData.CurrentThemeId;
@@ -224,7 +224,7 @@ Routine LevelSceneManager::LoadThemeLevel() {
 
 void LevelSceneManager::WinLevel() {
   SaveGameData& save = Data().SaveGameData;
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   ::crease::ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
   if (save.ThemeProgressId <= 0) {
     _themeInfo = themes ? themes->GetInfoTheme(_currentLevel + 1) : nullptr;
@@ -278,7 +278,7 @@ void LevelSceneManager::CheckShowRate() {
     GetWorld().Invoke(
         kRatePromptDelay,
         [world]() {
-          MainController* root = BaseController::GetMainController(*world);
+          ApplicationRoot* root = BaseController::GetMainController(*world);
           PopupController* popups = root ? root->Popup.Get() : nullptr;
           if (::crease::PopupRate* rate = popups ? popups->PopupRate.Get() : nullptr) rate->Show();
         },

@@ -38,7 +38,7 @@ void LoadingController::OnFirstFrame() {
 }
 
 bool LoadingController::IsRemoteConfigSettled() const {
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (!root) return false;
   const auto* remote = root->RemoteConfigController.Get();
   return remote && remote->IsLoaded();

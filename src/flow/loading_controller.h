@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

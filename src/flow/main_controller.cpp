@@ -2,14 +2,16 @@
 
 #include "data/config_debug.h"
 #include "data/config_game.h"
-#include "data/saturating.h"
-#include "data/stored_count.h"
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/data_resources.h"
 #include "data/game_info.h"
 #include "data/remote_config_controller.h"
+#include "data/stored_count.h"
 #include "data/theme_manager.h"
+#include "flow/game_controller.h"
+#include "flow/level_controller.h"
+#include "flow/level_scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
@@ -128,12 +130,6 @@ void MainController::OnDependencyChecked(DependencyStatus status) {
   IsCheckDependencyDone = true;
 }
 
-int MainController::GemBalance(int64_t amount) {
-  // Rewards at the integer limit stop there, and no change (a remote gift or reward below 0
-  // included) leaves the player owing gems.
-  return Saturating::Clamp(amount, 0);
-}
-
 void MainController::HandleFirstOpen() {
   Log::Info("==> Handle First Open");
   IsFirstTimeOpen = User().IsFirstOpen();
@@ -150,47 +146,41 @@ void MainController::RefreshGemCounter() {
   if (UIGameController* hud = UIGame.Get()) hud->UpdateGemText();
 }
 
-void MainController::AddGem(int val) {
-  User().SetGem(GemBalance(int64_t{User().Gem()} + val));
-  RefreshGemCounter();
-  Log::Info("==> Gem: normal " + std::to_string(val) + " " + std::to_string(User().Gem()));
+void MainController::StartLoadingWatchRewardAd() {
+  if (UIGameController* hud = UIGame.Get()) hud->StartLoadingWatchRewardAd();
 }
 
-void MainController::AddGemSilent(int val) {
-  User().SetGem(GemBalance(int64_t{User().Gem()} + val));
-  Log::Info("==> Gem: slient " + std::to_string(val) + " " + std::to_string(User().Gem()));
+void MainController::StopLoadingWatchRewardAd() {
+  if (UIGameController* hud = UIGame.Get()) hud->StopLoadingWatchRewardAd();
 }
 
-bool MainController::SpendGem(int val) {
-  if (User().Gem() < val) {
-    Log::Info("You not enough Gem!");
-    return false;
+int MainController::CurrentLevelIndex() {
+  ::crease::LevelSceneManager* levels = LevelSceneManager.Get();
+  return levels ? levels->CurrentLevel() : -1;
+}
+
+void MainController::LoadNextLevel() {
+  if (::crease::LevelSceneManager* levels = LevelSceneManager.Get()) levels->LoadNextLevel();
+}
+
+void MainController::Replay() {
+  if (::crease::LevelSceneManager* levels = LevelSceneManager.Get()) {
+    levels->CalculateReplay();
+    levels->LoadNextLevel();
   }
-  User().SetGem(GemBalance(int64_t{User().Gem()} - val));
-  RefreshGemCounter();
-  return true;
 }
 
-void MainController::DiffGem(int val) {
-  User().SetGem(User().Gem() < val ? 0 : GemBalance(int64_t{User().Gem()} - val));
-  RefreshGemCounter();
+bool MainController::CalculateLevelCanGo(int level) {
+  ::crease::LevelSceneManager* levels = LevelSceneManager.Get();
+  return levels && levels->CalculateLevelCanGo(level);
 }
 
-bool MainController::CheckInternetReachable() {
-  const Os* os = GetWorld().GetService<Os>();
-  if (os && !os->IsNetworkReachable()) {
-    Log::Info("Error. Check internet connection!");
-    return false;
-  }
-  return true;
+void MainController::HideAllGame() {
+  if (GameController* game = GetWorld().FindComponent<GameController>()) game->HideAll();
 }
 
-void MainController::OpenAppInStore() {
-  if (Os* os = GetWorld().GetService<Os>()) os->OpenUrl(StoreLink(os->PackageId()));
-}
-
-void MainController::PreDownloadImage(const std::string& mediaUrl, bool isCache) {
-  if (ImageFetcher* images = GetWorld().GetService<ImageFetcher>()) images->Fetch(mediaUrl, isCache, nullptr);
+void MainController::SetHideWinImage() {
+  if (LevelController* level = GetWorld().FindComponent<LevelController>()) level->SetHideWinImage();
 }
 
 void MainController::OnTokenReceived(const std::string& /*token*/) {

@@ -1,7 +1,6 @@
 #include "puzzle/fold_plate_group_controller.h"
 
 #include "data/config_game.h"
-#include "flow/game_controller.h"
 #include "platform/input/event_system.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -14,6 +13,7 @@
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/order_win_fold_plate.h"
 #include "puzzle/pointer_down_raycast_trigger.h"
+#include "puzzle/puzzle_host.h"
 
 namespace crease {
 namespace {
@@ -32,7 +32,7 @@ void FoldPlateGroupController::OnCreate() {
   HighestStep = 0;
   _isFirstTapToFold = true;
   _mainCamera = Camera::Main(GetWorld());
-  _gameController = Node()->GetComponentInParent<GameController>();
+  _gameController = Node()->GetComponentInParent<PuzzleHost>();
 
   ListOrderFoldPlate.clear();
   ListAllFoldPlate.clear();
@@ -174,7 +174,7 @@ bool FoldPlateGroupController::IsAllUnfolded() const {
 }
 
 void FoldPlateGroupController::PlaySoundFold() {
-  if (GameController* game = _gameController.Get()) game->PlaySoundFold();
+  if (PuzzleHost* game = _gameController.Get()) game->PlaySoundFold();
 }
 
 void FoldPlateGroupController::PlaySoundUnfold() {}
@@ -212,7 +212,6 @@ bool FoldPlateGroupController::CheckOrderForWin(const OrderWinFoldPlate* orderFo
   return current <= 0;
 }
 
-GameController* FoldPlateGroupController::GetGameController() const { return _gameController.Get(); }
 
 void FoldPlateGroupController::Reflect(Reflector& r) {
   r("AnytimeFoldInOrder", AnytimeFoldInOrder);

@@ -10,7 +10,7 @@ namespace crease {
 class Camera;
 class FoldPlateController;
 class OrderWinFoldPlate;
-class GameController;
+class PuzzleHost;
 
 /// One puzzle: the plates that are its direct children, the tap input, the fold history
 /// with undo, and the check of the history against the accepted orders when every plate is
@@ -63,7 +63,6 @@ class FoldPlateGroupController : public Component {
   bool IsUndoing() const { return _isUndoing; }
   bool IsIgnoreClick() const { return _isIgnoreClick; }
   bool IsFirstTapToFold() const { return _isFirstTapToFold; }
-  GameController* GetGameController() const;
 
   void Reflect(Reflector& r) override;
 
@@ -78,7 +77,7 @@ class FoldPlateGroupController : public Component {
   Routine UnfoldPlateRoutine(Ref<FoldPlateController> plate, float delay, bool isLast);
   Routine FailureEffect();
 
-  Ref<GameController> _gameController;
+  Ref<PuzzleHost> _gameController;
   bool _isIgnoreClick = false;
   bool _isFirstTapToFold = true;
   Ref<Camera> _mainCamera;

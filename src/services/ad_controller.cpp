@@ -1,8 +1,8 @@
 #include "services/ad_controller.h"
 
+#include "data/application_root.h"
 #include "data/config_game.h"
 #include "data/data_manager.h"
-#include "flow/main_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
 #include "platform/scene/component_registry.h"
@@ -10,7 +10,6 @@
 #include "services/analytic_controller.h"
 #include "services/analytic_event.h"
 #include "services/applovin_controller.h"
-#include "ui/ui_game_controller.h"
 
 namespace crease {
 
@@ -64,7 +63,7 @@ void AdController::LoadBannerBotWhenLoadSceneGameDone() {
     client->InitializeBannerAds();
     client->ShowBanner();
   }
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (auto* analytics = root->AnalyticController.Get()) analytics->LogEvent(ANALYTIC_EVENT::AD_BANNER_SHOW);
 }
 
@@ -86,7 +85,7 @@ void AdController::DestroyBannerAds() {
 // --- interstitial gate --------------------------------------------------------------------
 
 bool AdController::IsEnoughTimeSinceLastAd() const {
-  const MainController* root = GetMainController();
+  const ApplicationRoot* root = GetMainController();
   const DateTime now = Clock::Now(&GetWorld());
   DateTime reference = _lastTimeShowAds;
   if (reference.IsNever()) {
@@ -134,13 +133,11 @@ void AdController::HandleInterAdDisplayFailed() {
 // --- reward flow --------------------------------------------------------------------------
 
 void AdController::StartLoadingWatchRewardAd() {
-  if (MainController* root = GetMainController())
-    if (UIGameController* hud = root->UIGame.Get()) hud->StartLoadingWatchRewardAd();
+  if (ApplicationRoot* root = GetMainController()) root->StartLoadingWatchRewardAd();
 }
 
 void AdController::StopLoadingWatchRewardAd() {
-  if (MainController* root = GetMainController())
-    if (UIGameController* hud = root->UIGame.Get()) hud->StopLoadingWatchRewardAd();
+  if (ApplicationRoot* root = GetMainController()) root->StopLoadingWatchRewardAd();
 }
 
 void AdController::ShowRewardAds(std::function<void()> closeCallback) {
@@ -167,7 +164,7 @@ void AdController::ShowRewardVideoAds(std::function<void()> closeCallback) {
 }
 
 void AdController::HandleWhenRewardAdNotLoaded(std::function<void()> closeCallback) {
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (root && root->CheckInternetReachable()) {
     LoadRewardAds();
     if (closeCallback) RewardCloseCallback = std::move(closeCallback);

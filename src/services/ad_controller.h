@@ -6,7 +6,7 @@
 // loading indicator up meanwhile. Every network request goes through the adapter.
 #include <functional>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "platform/core/date_time.h"
 
 namespace crease {

@@ -4,7 +4,7 @@
 
 #include "data/config_game.h"
 #include "data/data_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/ports/analytics_service.h"
 #include "platform/scene/component_registry.h"
@@ -53,7 +53,7 @@ void AnalyticController::OnFirstFrame() {
 }
 
 bool AnalyticController::IsServicesReady() const {
-  const MainController* root = GetMainController();
+  const ApplicationRoot* root = GetMainController();
   return root && root->IsServicesInitialized;
 }
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

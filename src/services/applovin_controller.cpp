@@ -8,7 +8,7 @@
 #include "data/plugin_id.h"
 #include "data/saturating.h"
 #include "data/stored_count.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/ports/ad_network.h"
 #include "platform/scene/component_registry.h"
@@ -28,12 +28,12 @@ AdNetwork* AppLovinController::Network() const { return GetWorld().GetService<Ad
 
 AdController* AppLovinController::Policy() const {
   if (AdController* p = Node()->GetComponentInParent<AdController>(true)) return p;
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   return root ? root->AdController.Get() : nullptr;
 }
 
 AnalyticController* AppLovinController::Analytics() const {
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   return root ? root->AnalyticController.Get() : nullptr;
 }
 

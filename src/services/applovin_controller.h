@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "platform/signal/signal.h"
 
 namespace crease {

@@ -3,7 +3,7 @@
 // icons into images.
 #include <string>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

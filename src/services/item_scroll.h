@@ -1,7 +1,7 @@
 #pragma once
 // One icon of the promotion strip: its picture and its own button.
 #include "data/config_entities.h"
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One card of the promotion pager: icon, game name, title and a play button.
 #include "data/config_entities.h"
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

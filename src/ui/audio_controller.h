@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "platform/resources/audio_clip.h"
 #include "platform/routine/routine.h"
 

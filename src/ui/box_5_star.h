@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

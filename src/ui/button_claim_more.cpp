@@ -2,7 +2,7 @@
 
 #include "data/config_game.h"
 #include "data/saturating.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -67,7 +67,7 @@ void ButtonClaimMore::HandleRewardClaimMore() {
     Tweens().LocalMove(n, Vec3(0, n->LocalPosition().y, n->LocalPosition().z), 0.5f).SetTarget(n);
     text->Content = "CLAIM";
   }
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (UIGameController* hud = root->UIGame.Get()) {
       hud->SetNoNeedShowNoThank();
       if (Text* box = hud->BoxGemWinText.Get()) box->Content = "+" + std::to_string(MultipliedGems());
@@ -78,7 +78,7 @@ void ButtonClaimMore::HandleRewardClaimMore() {
 
 void ButtonClaimMore::Claim() {
   const int gems = _isWatchAdCompleted ? MultipliedGems() : ConfigGame::GemWinLevel;
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (UIGameController* hud = root->UIGame.Get()) hud->GotoNextLevel(gems);
 }
 

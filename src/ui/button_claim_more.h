@@ -2,7 +2,7 @@
 // The level end's claim button: the first tap asks for a rewarded ad; once the reward is
 // earned the button reads "CLAIM" and the next tap leaves the level end with the multiplied
 // gems.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

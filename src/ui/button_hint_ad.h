@@ -1,7 +1,7 @@
 #pragma once
 // A button with a loading animation: "Normal", "Loading" and "LoadDone" states of the
 // animator on the same node.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "platform/routine/routine.h"
 
 namespace crease {

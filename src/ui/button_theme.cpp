@@ -1,7 +1,7 @@
 #include "ui/button_theme.h"
 
 #include "data/data_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -17,7 +17,7 @@ void ButtonTheme::OnFirstFrame() {
   if (Button* button = Node()->GetComponent<Button>())
     button->OnClick.AddListener(
         [this] {
-          if (MainController* root = GetMainController())
+          if (ApplicationRoot* root = GetMainController())
             if (PopupController* popups = root->Popup.Get())
               if (PopupTheme* shop = popups->PopupTheme.Get()) shop->Show();
           Hide();

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's theme-shop button: slides in from the left edge, out when the shop opens, and
 // carries a mark while a newly reached theme waits to be seen.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

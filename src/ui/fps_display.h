@@ -1,6 +1,6 @@
 #pragma once
 // A frame-rate meter for development builds: a smoothed "<n> fps".
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

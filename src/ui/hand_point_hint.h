@@ -1,6 +1,6 @@
 #pragma once
 // A pointing hand that bobs down and back for ever while shown.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -4,7 +4,7 @@
 #include "data/data_manager.h"
 #include "data/data_resources.h"
 #include "data/theme_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
@@ -43,7 +43,7 @@ void ItemTheme::OnFirstFrame() {
 
 void ItemTheme::Init(const ThemeEntity::Param& info, int stat) {
   Log::Info("Item Theme Init: " + std::to_string(info.ThemeId) + " " + std::to_string(stat));
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
   if (themes)
     if (const ThemeAssetEntity::Param* asset = themes->GetAssetThemeByThemeId(info.ThemeId)) _icon = asset->Icon;
@@ -108,7 +108,7 @@ void ItemTheme::HandleOnClick() {
         BuyTheme();
       break;
     case ThemeManager::StatLocked:
-      if (MainController* root = GetMainController())
+      if (ApplicationRoot* root = GetMainController())
         if (PopupController* popups = root->Popup.Get())
           if (PopupAlert* alert = popups->PopupAlert.Get())
             alert->Show("You need reach level " + std::to_string(_levelToUnlock) + " to unlock theme!");
@@ -118,7 +118,7 @@ void ItemTheme::HandleOnClick() {
 }
 
 void ItemTheme::BuyTheme() {
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (!root || !root->SpendGem(_price)) {
     Log::Info("Not Enough Money To Get Theme");
     return;
@@ -138,13 +138,13 @@ void ItemTheme::WatchAdToUnlockTheme() {
 
 void ItemTheme::UpdateStatIsGot() {
   _themeStat = ThemeManager::StatGot;
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (ThemeManager* themes = root->ThemeManager.Get()) themes->SetThemeIsGot(_themeId);
   UpdateItem();
 }
 
 void ItemTheme::UseThemeAndClose() {
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (!root) return;
   if (ThemeManager* themes = root->ThemeManager.Get()) themes->UseTheme(_themeId);
   if (PopupController* popups = root->Popup.Get())

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/theme_entity.h"
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level-complete banner: the level name and the word "complete" slide in from both sides
 // over a flashing backdrop.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

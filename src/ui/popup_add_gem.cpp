@@ -1,7 +1,7 @@
 #include "ui/popup_add_gem.h"
 
 #include "data/config_game.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -37,7 +37,7 @@ void PopupAddGem::Show() {
 }
 
 void PopupAddGem::HandleRewardAddGem() {
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (UIGameController* hud = root->UIGame.Get()) {
       SceneNode* box = hud->BoxGemWin.Get();
       hud->EffCoinFlying(ConfigGame::GemByWatchAd, box ? box->Position() : Vec3(0), false);

@@ -1,7 +1,7 @@
 #pragma once
 // The common base of the game's modal panels. A popup is shown exactly when its node is
 // active; its controls are bound on its first frame, which is the first time it is shown.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -1,6 +1,6 @@
 #include "ui/popup_controller.h"
 
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "ui/popup_add_gem.h"
@@ -50,7 +50,7 @@ void PopupController::OnCreate() {
   FillFromChildren(node, PopupTheme);
   FillFromChildren(node, PopupAlert);
   FillFromChildren(node, PopupDebug);
-  if (MainController* root = GetMainController()) root->Popup = this;
+  if (ApplicationRoot* root = GetMainController()) root->Popup = this;
 }
 
 void PopupController::OnFirstFrame() {

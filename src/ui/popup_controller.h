@@ -1,7 +1,7 @@
 #pragma once
 // The registry of the game's popups. It registers itself with the application root and, from
 // its first frame on, survives every scene change together with the popups below it.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
@@ -27,13 +27,13 @@ void PopupDebug::OnFirstFrame() {
   if (Button* diff = BtnDiffGem.Get())
     diff->OnClick.AddListener(
         [this] {
-          if (MainController* root = GetMainController()) root->DiffGem(1000);
+          if (ApplicationRoot* root = GetMainController()) root->DiffGem(1000);
         },
         this);
   if (Button* add = BtnAddGem.Get())
     add->OnClick.AddListener(
         [this] {
-          if (MainController* root = GetMainController()) root->AddGem(1000);
+          if (ApplicationRoot* root = GetMainController()) root->AddGem(1000);
         },
         this);
 }

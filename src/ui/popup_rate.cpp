@@ -1,7 +1,7 @@
 #include "ui/popup_rate.h"
 
 #include "data/data_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "ui/box_5_star.h"
@@ -31,7 +31,7 @@ void PopupRate::Rate() {
   SettingData& settings = DataManager::Instance().SettingData;
   settings.SetHasRateSilently(true);
   if (settings.OnValueChanged) settings.OnValueChanged();
-  if (MainController* root = GetMainController()) root->OpenAppInStore();
+  if (ApplicationRoot* root = GetMainController()) root->OpenAppInStore();
   auto* stars = Box5Star.Get();
   UiLinks::LogEvent(GetWorld(), "rate_submit", "rate_star", stars ? stars->GetNumStar() : 0);
   Hide();

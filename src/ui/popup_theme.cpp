@@ -3,7 +3,7 @@
 #include "data/data_manager.h"
 #include "data/data_resources.h"
 #include "data/theme_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -57,7 +57,7 @@ void PopupTheme::Show() {
   // a lookup by name finds at once.
   for (SceneNode* child : content->Children()) child->SetName(child->Name() + " (old)");
   RemoveAllChildren(content);
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
   for (const auto& [themeId, theme] : data.ThemeDictionary) {
     if (!theme.IsEnable) continue;
@@ -90,7 +90,7 @@ void PopupTheme::Hide() {
     Tweens().Kill(close);
     Tweens().LocalRotate(close, EulerToQuat(Vec3(0, 0, 60)), 0.5f).SetTarget(close);
   }
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (UIGameController* hud = root->UIGame.Get())
       if (ButtonTheme* button = hud->BtnTheme.Get()) button->Show();
 }

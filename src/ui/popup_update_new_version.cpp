@@ -1,6 +1,6 @@
 #include "ui/popup_update_new_version.h"
 
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 
@@ -16,7 +16,7 @@ void PopupUpdateNewVersion::OnFirstFrame() {
   if (Button* update = BtnUpdate.Get())
     update->OnClick.AddListener(
         [this] {
-          if (MainController* root = GetMainController()) root->OpenAppInStore();
+          if (ApplicationRoot* root = GetMainController()) root->OpenAppInStore();
         },
         this);
 }

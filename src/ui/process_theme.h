@@ -1,6 +1,6 @@
 #pragma once
 // Three dots showing how far the player is through a theme-unlock run.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Spins its rectangle about the screen's normal (negative speeds turn clockwise).
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

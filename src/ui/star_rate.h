@@ -2,7 +2,7 @@
 // One star of the rating row: a button whose first child is the lit star.
 #include <cstdint>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

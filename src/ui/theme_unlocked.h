@@ -1,6 +1,6 @@
 #pragma once
 // The banner that slides in when a theme has just been reached.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

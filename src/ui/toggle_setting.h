@@ -1,7 +1,7 @@
 #pragma once
 // One switch of the settings panel. The toggle's on position means the setting is off; the
 // stored setting is shown on the first frame without echoing back a change.
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

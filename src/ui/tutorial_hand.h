@@ -2,7 +2,7 @@
 // A hand that traces a path through screen points, back to front and round again, for ever.
 #include <vector>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
 namespace crease {
 

@@ -10,7 +10,7 @@
 #include "data/data_resources.h"
 #include "data/game_info.h"
 #include "data/theme_manager.h"
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
@@ -96,7 +96,7 @@ void UIGameController::SetActive(const Ref<T>& component, bool on) {
 
 void UIGameController::OnCreate() {
   BaseController::OnCreate();
-  MainController* root = GetMainController();
+  ApplicationRoot* root = GetMainController();
   if (root) root->UIGame = this;
   _levelWhenStart = Data().UserData.CurrentLevel();
   if (root)
@@ -111,20 +111,20 @@ void UIGameController::OnFirstFrame() {
     if (Button* b = button.Get()) b->OnClick.AddListener(std::move(fn), this);
   };
   bind(BtnSetting, [this] {
-    if (MainController* root = GetMainController())
+    if (ApplicationRoot* root = GetMainController())
       if (PopupController* popups = root->Popup.Get())
         if (auto* popup = popups->PopupSetting.Get()) popup->Show();
   });
   bind(BtnNext, [this] { GotoNextLevel(ConfigGame::GemWinLevel); });
   bind(BtnNextPermanent, [this] { GotoNextLevel(ConfigGame::GemWinLevel); });
   bind(BtnGemBox, [this] {
-    if (MainController* root = GetMainController())
+    if (ApplicationRoot* root = GetMainController())
       if (PopupController* popups = root->Popup.Get())
         if (auto* popup = popups->PopupAddGem.Get()) popup->Show();
   });
   bind(BtnReplay, [this] { UiLinks::Replay(GetWorld()); });
   bind(BtnDebug, [this] {
-    if (MainController* root = GetMainController())
+    if (ApplicationRoot* root = GetMainController())
       if (PopupController* popups = root->Popup.Get())
         if (auto* popup = popups->PopupDebug.Get()) popup->Show();
   });
@@ -141,7 +141,7 @@ void UIGameController::OnFirstFrame() {
   UpdateGemText();
   StartRoutine(OpeningRoutine());
 
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (PopupController* popups = root->Popup.Get()) {
       popups->HideAll();
       if (ConfigGame::LastestVersionCode > CONST::VERSION_CODE)
@@ -205,7 +205,7 @@ Routine UIGameController::OpeningRoutine() {
     SetActive(BtnGemBox, false);
   }
   if (ConfigGame::EnableGDPR && !Data().UserData.IsAcceptGDPR())
-    if (MainController* root = GetMainController())
+    if (ApplicationRoot* root = GetMainController())
       if (PopupController* popups = root->Popup.Get())
         if (PopupGDPR* gdpr = popups->PopupGDPR.Get()) gdpr->Show();
 }
@@ -245,7 +245,7 @@ void UIGameController::SetUIOnPlaying() {
   if (level + 1 >= 215) SetActive(TapToFold, false);
   if (level == 213 && ConfigGame::EnableCrossAdSnap && !ConfigGame::ListItemCrossAdSnap.empty()) {
     Log::Info("Preload First Snap Ad");
-    if (MainController* root = GetMainController())
+    if (ApplicationRoot* root = GetMainController())
       root->PreDownloadImage(ConfigGame::ListItemCrossAdSnap.front().icon_url, true);
   }
 }
@@ -380,7 +380,7 @@ Routine UIGameController::ThemeUnlockedRoutine() {
   if (ThemeUnlocked* banner = ThemeUnlockedEff.Get()) banner->Show();
   if (SceneNode* icon = IconThemeObj.Get()) {
     UiTweens::PopIn(Tweens(), icon, Ease::OutBounce);
-    MainController* root = GetMainController();
+    ApplicationRoot* root = GetMainController();
     ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
     if (Image* image = IconTheme.Get(); image && themes)
       if (const ThemeAssetEntity::Param* asset = themes->GetAssetThemeByThemeId(GameInfo::CurrentThemeProcessIdForGot))
@@ -390,7 +390,7 @@ Routine UIGameController::ThemeUnlockedRoutine() {
 
 void UIGameController::KeepTheme() {
   const int themeId = GameInfo::CurrentThemeProcessIdForGot;
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (ThemeManager* themes = root->ThemeManager.Get()) {
       themes->SetThemeIsGot(themeId);
       themes->SetUseThemeNextAndSave(themeId);
@@ -400,13 +400,13 @@ void UIGameController::KeepTheme() {
 }
 
 void UIGameController::StartLoadingWatchRewardAd() {
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (PopupController* popups = root->Popup.Get())
       if (PopupLoading* loading = popups->PopupLoading.Get()) loading->Show();
 }
 
 void UIGameController::StopLoadingWatchRewardAd() {
-  if (MainController* root = GetMainController())
+  if (ApplicationRoot* root = GetMainController())
     if (PopupController* popups = root->Popup.Get())
       if (PopupLoading* loading = popups->PopupLoading.Get()) loading->Hide();
 }
@@ -471,7 +471,7 @@ int UIGameController::CoinIconCount(int val) {
 
 void UIGameController::EffCoinFlying(int val, Vec3 posStart, bool isAddGemSilent) {
   if (!isAddGemSilent) {
-    if (MainController* root = GetMainController()) root->AddGemSilent(val);
+    if (ApplicationRoot* root = GetMainController()) root->AddGemSilent(val);
     UpdateGemTween(val, 0);
   }
   const int count = CoinIconCount(val);

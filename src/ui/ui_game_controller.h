@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
 

@@ -1,10 +1,7 @@
 #include "ui/ui_links.h"
 
+#include "data/application_root.h"
 #include "data/data_manager.h"
-#include "flow/game_controller.h"
-#include "flow/level_controller.h"
-#include "flow/level_scene_manager.h"
-#include "flow/main_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/os.h"
 #include "platform/scene/world.h"
@@ -15,51 +12,44 @@
 namespace crease {
 
 namespace {
-MainController* Root(World& world) { return BaseController::GetMainController(world); }
-
-LevelSceneManager* Levels(World& world) {
-  MainController* root = Root(world);
-  return root ? root->LevelSceneManager.Get() : nullptr;
-}
+ApplicationRoot* Root(World& world) { return BaseController::GetMainController(world); }
 
 AdController* Ads(World& world) {
-  MainController* root = Root(world);
+  ApplicationRoot* root = Root(world);
   return root ? root->AdController.Get() : nullptr;
 }
 
 AnalyticController* Analytics(World& world) {
-  MainController* root = Root(world);
+  ApplicationRoot* root = Root(world);
   return root ? root->AnalyticController.Get() : nullptr;
 }
 }  // namespace
 
 int UiLinks::CurrentLevelIndex(World& world) {
-  if (LevelSceneManager* levels = Levels(world)) return levels->CurrentLevel();
+  if (ApplicationRoot* root = Root(world))
+    if (int level = root->CurrentLevelIndex(); level >= 0) return level;
   return DataManager::Instance().UserData.CurrentLevel();
 }
 
 void UiLinks::LoadNextLevel(World& world) {
-  if (LevelSceneManager* levels = Levels(world)) levels->LoadNextLevel();
+  if (ApplicationRoot* root = Root(world)) root->LoadNextLevel();
 }
 
 void UiLinks::Replay(World& world) {
-  if (LevelSceneManager* levels = Levels(world)) {
-    levels->CalculateReplay();
-    levels->LoadNextLevel();
-  }
+  if (ApplicationRoot* root = Root(world)) root->Replay();
 }
 
 bool UiLinks::CalculateLevelCanGo(World& world, int level) {
-  LevelSceneManager* levels = Levels(world);
-  return levels && levels->CalculateLevelCanGo(level);
+  ApplicationRoot* root = Root(world);
+  return root && root->CalculateLevelCanGo(level);
 }
 
 void UiLinks::HideAllGame(World& world) {
-  if (GameController* game = world.FindComponent<GameController>()) game->HideAll();
+  if (ApplicationRoot* root = Root(world)) root->HideAllGame();
 }
 
 void UiLinks::SetHideWinImage(World& world) {
-  if (LevelController* level = world.FindComponent<LevelController>()) level->SetHideWinImage();
+  if (ApplicationRoot* root = Root(world)) root->SetHideWinImage();
 }
 
 bool UiLinks::AdsInitialized(World& world) {
@@ -128,7 +118,7 @@ void UiLinks::LogCrossAdVideoShow(World& world, const std::string& productId) {
 }
 
 void UiLinks::PlayOneShot(World& world, const std::string& clip, float volume) {
-  if (MainController* root = Root(world))
+  if (ApplicationRoot* root = Root(world))
     if (AudioController* audio = root->Audio.Get()) audio->PlayOneShot(clip, volume);
 }
 

@@ -1,6 +1,6 @@
-#include "flow/base_controller.h"
+#include "data/base_controller.h"
 
-#include "flow/main_controller.h"
+#include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
@@ -11,17 +11,17 @@ namespace crease {
 namespace {
 // The cached root. A Ref reads null once the root is destroyed, so a stale cache is never
 // followed; the world check keeps one world's root from answering for another.
-Ref<MainController> s_mainController;
+Ref<ApplicationRoot> s_mainController;
 }  // namespace
 
-MainController* BaseController::GetMainController(const World& world) {
-  if (MainController* cached = s_mainController.Get(); cached && &cached->GetWorld() == &world) return cached;
-  MainController* found = world.FindComponent<MainController>();
+ApplicationRoot* BaseController::GetMainController(const World& world) {
+  if (ApplicationRoot* cached = s_mainController.Get(); cached && &cached->GetWorld() == &world) return cached;
+  ApplicationRoot* found = world.FindComponent<ApplicationRoot>();
   s_mainController = found;
   return found;
 }
 
-MainController* BaseController::GetMainController() const { return GetMainController(GetWorld()); }
+ApplicationRoot* BaseController::GetMainController() const { return GetMainController(GetWorld()); }
 
 std::shared_ptr<const Texture> BaseController::LoadSprite(World& world, const std::string& path) {
   Resources* resources = world.GetService<Resources>();

@@ -15,7 +15,7 @@
 
 namespace crease {
 
-class MainController;
+class ApplicationRoot;
 struct Texture;
 
 class BaseController : public Component {
@@ -24,11 +24,11 @@ class BaseController : public Component {
   bool IsDestroyed = false;
 
   /// The application root of `world`: the cached one while it lives, otherwise the live
-  /// MainController found in the loaded scenes (then cached). Null when there is none, for
-  /// example when a level scene is opened on its own: callers then skip what needs it.
-  static MainController* GetMainController(const World& world);
+  /// root (the MainController) found in the loaded scenes (then cached). Null when there is
+  /// none, for example when a level scene is opened on its own: callers then skip what needs it.
+  static ApplicationRoot* GetMainController(const World& world);
   /// The root of this component's world (see above).
-  MainController* GetMainController() const;
+  ApplicationRoot* GetMainController() const;
 
   /// A sprite's texture by resource path, through the world's resource loader; null when it
   /// is missing or there is no loader.
