@@ -24,6 +24,9 @@
 #include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
+#include "ui/click_sound.h"
 #include "puzzle/puzzle_framing.h"
 
 namespace crease {
@@ -310,6 +313,28 @@ TEST_F(Content, EveryResourcePathTheGameNamesResolves) {
     EXPECT_NE(SceneFile::InstantiateTemplate(world, resources, p), nullptr);
   }
   EXPECT_TRUE(errors->lines.empty()) << errors->lines.front();
+}
+
+// Every pressable control of the HUD, the popups and the theme shop (with the items the
+// shop and the settings' icon strip build from templates, and the closing screen's cards)
+// clicks when pressed: it carries the click sound beside its button or toggle.
+TEST_F(Content, EveryPressableControlOfTheInterfaceClicks) {
+  const char* templates[] = {"Prefabs/UI/UIGame", "Prefabs/UI/Popups", "Prefabs/ItemTheme", "Prefabs/ItemScrollAd",
+                             "Prefabs/ItemSnapAd"};
+  int controls = 0;
+  for (const char* path : templates) {
+    SCOPED_TRACE(path);
+    World world;
+    world.CreateScene("Templates");
+    SceneNode* root = SceneFile::InstantiateTemplate(world, resources, path);
+    ASSERT_NE(root, nullptr);
+    root->ForEachInSubtree([&](SceneNode* n) {
+      if (!n->GetComponent<Button>() && !n->GetComponent<Toggle>()) return;
+      ++controls;
+      EXPECT_NE(n->GetComponent<ClickSound>(), nullptr) << n->Path();
+    });
+  }
+  EXPECT_GT(controls, 40);
 }
 
 TEST_F(Content, ThemeTablesHoldThemeOneAndEveryThemePictureAndRunLevelExists) {
