@@ -1,5 +1,7 @@
 #include "ui/item_theme.h"
 
+#include <algorithm>
+
 #include "data/config_debug.h"
 #include "data/data_manager.h"
 #include "data/data_resources.h"
@@ -9,6 +11,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/popup_alert.h"
 #include "ui/popup_controller.h"
@@ -21,6 +24,20 @@ namespace {
 void SetActive(const Ref<SceneNode>& node, bool on) {
   if (SceneNode* n = node.Get()) n->SetActive(on);
 }
+// Dark enough on the tiles' white and grey bands to read at 4.5:1.
+// A theme's name stays on its one line: a long name is set smaller, down to this size.
+constexpr float kSmallestName = 30;
+
+void FitOnOneLine(Text& text) {
+  text.WordWrap = false;
+  const RectTransform* rect = RectTransform::Of(text.Node());
+  const float room = rect ? rect->Size().x : 0;
+  const float needed = text.PreferredSize().x;
+  if (room > 0 && needed > room) text.FontSize = std::max(kSmallestName, text.FontSize * room / needed);
+}
+
+constexpr Color kStateInk{0x37 / 255.f, 0x41 / 255.f, 0x51 / 255.f, 1};    // #374151
+constexpr Color kStateInUse{0x04 / 255.f, 0x78 / 255.f, 0x57 / 255.f, 1};  // #047857
 }  // namespace
 
 void ItemTheme::Reflect(Reflector& r) {
@@ -33,6 +50,9 @@ void ItemTheme::Reflect(Reflector& r) {
   r("WatchAdObj", WatchAdObj);
   r("BuyObj", BuyObj);
   r("MoneyText", MoneyText);
+  r("NameText", NameText);
+  r("StateText", StateText);
+  r("Preview", Preview);
 }
 
 void ItemTheme::OnFirstFrame() {
@@ -46,7 +66,13 @@ void ItemTheme::Init(const ThemeEntity::Param& info, int stat) {
   ApplicationRoot* root = GetMainController();
   ThemeManager* themes = root ? root->ThemeManager.Get() : nullptr;
   if (themes)
-    if (const ThemeAssetEntity::Param* asset = themes->GetAssetThemeByThemeId(info.ThemeId)) _icon = asset->Icon;
+    if (const ThemeAssetEntity::Param* asset = themes->GetAssetThemeByThemeId(info.ThemeId)) {
+      _icon = asset->Icon;
+      if (Text* name = NameText.Get()) {
+        name->Content = asset->ThemeName;
+        FitOnOneLine(*name);
+      }
+    }
   if (Image* frame = ThemeIcon.Get()) frame->SetSprite(_icon);
   _themeId = info.ThemeId;
   _price = info.Price;
@@ -57,7 +83,9 @@ void ItemTheme::Init(const ThemeEntity::Param& info, int stat) {
 }
 
 void ItemTheme::UpdateItem() {
-  SetActive(SelectedObj, _themeId == DataManager::Instance().SaveGameData.CurrentThemeId);
+  const bool inUse = _themeId == DataManager::Instance().SaveGameData.CurrentThemeId;
+  SetActive(SelectedObj, inUse);
+  ShowState();
   Image* frame = ThemeIcon.Get();
   auto showIcon = [this](bool on) {
     if (Image* icon = Icon.Get()) {
@@ -94,6 +122,29 @@ void ItemTheme::UpdateItem() {
       showIcon(false);
       break;
     default: break;
+  }
+}
+
+void ItemTheme::ShowState() {
+  // The words under the name, for the states the buy and watch actions do not cover.
+  const bool inUse = _themeId == DataManager::Instance().SaveGameData.CurrentThemeId;
+  std::string words;
+  Color colour = kStateInk;
+  if (_themeStat == ThemeManager::StatGot) {
+    words = inUse ? "IN USE" : "OWNED";
+    if (inUse) colour = kStateInUse;
+  } else if (_themeStat == ThemeManager::StatLocked) {
+    words = "LEVEL " + std::to_string(_levelToUnlock);
+  }
+  if (Text* state = StateText.Get()) {
+    state->Node()->SetActive(!words.empty());
+    state->Content = words;
+    state->Color = colour;
+  }
+  if (Image* preview = Preview.Get()) {
+    const bool locked = _themeStat == ThemeManager::StatLocked;
+    preview->Node()->SetActive(locked && !_icon.empty());
+    if (locked && !_icon.empty()) preview->SetSprite(_icon);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // One theme of the shop: locked (reached at a later level), unlocked (buy it, or watch an ad
-// when gems are short) or got (tap to use it).
+// when gems are short) or got (tap to use it). The tile shows the theme's picture (dimmed
+// under the lock while locked), its name, and its state in words or figures: in use, owned,
+// the price in gems, free for an ad, or the level that reaches it.
 #include <string>
 
 #include "data/theme_entity.h"
@@ -24,6 +26,12 @@ class ItemTheme : public BaseController {
   Ref<SceneNode> WatchAdObj;
   Ref<SceneNode> BuyObj;
   Ref<Text> MoneyText;
+  /// Screen content of the tile: the theme's name, the state in words ("IN USE", "OWNED",
+  /// "LEVEL 6"; hidden while the buy or watch action shows), and the picture drawn dimmed
+  /// under the lock mark while the theme is locked. Each may be absent.
+  Ref<Text> NameText;
+  Ref<Text> StateText;
+  Ref<Image> Preview;
 
   void Reflect(Reflector& r) override;
 
@@ -46,6 +54,7 @@ class ItemTheme : public BaseController {
 
  private:
   void UseThemeAndClose();
+  void ShowState();
 
   Ref<::crease::Button> _button;
   int _themeId = 0;

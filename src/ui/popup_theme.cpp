@@ -1,5 +1,7 @@
 #include "ui/popup_theme.h"
 
+#include <algorithm>
+
 #include "data/data_manager.h"
 #include "data/data_resources.h"
 #include "data/theme_manager.h"
@@ -7,7 +9,9 @@
 #include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "ui/button_theme.h"
 #include "ui/item_theme.h"
 #include "ui/ui_game_controller.h"
@@ -39,6 +43,7 @@ void PopupTheme::Show() {
   DataManager& data = DataManager::Instance();
   data.SaveGameData.NotifyNewThemeUnlocked = false;
   Node()->SetActive(true);
+  FitPanel(EnabledThemes());
   const float height = PanelHeight();
   if (SceneNode* panel = MainObj.Get()) {
     Tweens().Kill(panel);
@@ -69,6 +74,35 @@ void PopupTheme::Show() {
     if (ItemTheme* item = node->GetComponent<ItemTheme>())
       item->Init(theme, themes ? themes->GetThemeStat(theme.ThemeId) : ThemeManager::StatLocked);
   }
+}
+
+int PopupTheme::EnabledThemes() const {
+  int count = 0;
+  for (const auto& [themeId, theme] : DataManager::Instance().ThemeDictionary)
+    if (theme.IsEnable) ++count;
+  return count;
+}
+
+void PopupTheme::FitPanel(int items) {
+  // The panel is as tall as its rows, so no band of it stays empty, and never taller than the
+  // screen leaves above the banner strip: past that its grid scrolls.
+  SceneNode* content = ContentObj.Get();
+  RectTransform* panel = MainObj ? RectTransform::Of(MainObj.Get()) : nullptr;
+  RectTransform* viewport = content && content->Parent() ? RectTransform::Of(content->Parent()) : nullptr;
+  RectTransform* screen = RectTransform::Of(Node());
+  const LayoutGroup* grid = content ? content->GetComponent<LayoutGroup>() : nullptr;
+  if (!panel || !viewport || !screen || !grid) return;
+  const int columns = std::max(1, grid->Columns);
+  const int rows = (std::max(items, 0) + columns - 1) / columns;
+  const float rowsHeight = grid->Padding.z + grid->Padding.w + static_cast<float>(rows) * grid->CellSize.y +
+                           static_cast<float>(std::max(rows - 1, 0)) * grid->Spacing.y;
+  const float frame = panel->Size().y - viewport->Size().y;  // title, close button, edges
+  const float room = screen->Size().y - kTopGap;
+  const float height = std::max(frame + grid->CellSize.y, std::min(frame + rowsHeight, room));
+  panel->SizeDelta = Vec2(panel->SizeDelta.x, height);
+  _height = height;
+  _heightRead = true;
+  if (auto* scroll = viewport->Node()->GetComponent<ScrollRect>()) scroll->SetOffset(0);
 }
 
 void PopupTheme::Hide() {

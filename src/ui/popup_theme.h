@@ -1,6 +1,8 @@
 #pragma once
 // The theme shop: slides up from below, lists one item per enabled theme (rebuilt on every
-// opening) and slides back down, bringing the HUD's theme button back.
+// opening) and slides back down, bringing the HUD's theme button back. The panel is as tall as
+// its rows of items up to what the screen leaves free; beyond that the grid scrolls (its
+// parent node is the scrolling viewport).
 #include "ui/popup_base.h"
 
 namespace crease {
@@ -20,6 +22,10 @@ class PopupTheme : public PopupBase {
 
  private:
   float PanelHeight();
+  int EnabledThemes() const;
+  void FitPanel(int items);
+  /// Canvas units kept free above the panel when it is as tall as it may be.
+  static constexpr float kTopGap = 60;
   float _height = 0;
   bool _heightRead = false;
 };

@@ -147,7 +147,7 @@ TEST_F(WithServices, ThemeByAdWhenGemsAreShort) {
   Boot();
   ASSERT_TRUE(Click("UIGame/Safe/LeftDock/BtnTheme"));
   Frames(1);
-  ASSERT_TRUE(Click("Popups/PopupTheme/Bottom/Main/Content/Theme_2"));
+  ASSERT_TRUE(Click("Popups/PopupTheme/Bottom/Main/Scroll/Content/Theme_2"));
   ASSERT_TRUE(WatchRewarded(true));
   EXPECT_EQ(Gems(), 39);
   EXPECT_EQ(*DataManager::Instance().SaveGameData.ListThemeStat.Find(2), 2);

@@ -6,7 +6,11 @@
 #include "data/data_manager.h"
 #include "platform/log/log.h"
 #include "platform/ui/image.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
 #include "ui/button_theme.h"
 #include "ui/hud_fixture.h"
 #include "ui/item_theme.h"
@@ -20,7 +24,7 @@ namespace crease {
 namespace {
 
 const std::string kShop = "Popups/PopupTheme";
-const std::string kContent = kShop + "/Bottom/Main/Content/";
+const std::string kContent = kShop + "/Bottom/Main/Scroll/Content/";
 const std::string kThemeButton = "UIGame/Safe/LeftDock/BtnTheme";
 
 struct ThemeShop : HudFixture {
@@ -64,6 +68,112 @@ TEST_F(ThemeShop, ListsTheEnabledThemesInTableOrderWithTheirStats) {
   EXPECT_FALSE(Active(kContent + "Theme_1/Action"));
   EXPECT_TRUE(Active(kContent + "Theme_1/Selected"));
   EXPECT_FALSE(Active(kContent + "Theme_2/Selected"));
+}
+
+// Each tile says what it is in words or figures, and the theme in use carries the one mark of
+// the shop.
+struct TileCase {
+  const char* name;
+  int stat2;           // stat stored for theme 2
+  int gems;
+  const char* words;   // theme 2's state line; empty while its buy or watch action shows
+  const char* action;  // "Buy", "WatchAd" or ""
+};
+
+class ThemeTiles : public ThemeShop, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(ThemeTiles, ShowPictureNameAndStateInWordsOrFigures) {
+  const TileCase& c = GetParam();
+  Save().ListThemeStat.Set(2, c.stat2);
+  SetGems(c.gems);
+  Start();
+  Open();
+  EXPECT_EQ(TextOf(kContent + "Theme_1/Name"), "Meadow");
+  EXPECT_EQ(TextOf(kContent + "Theme_1/State"), "IN USE");
+  EXPECT_TRUE(Active(kContent + "Theme_1/Icon"));
+  EXPECT_EQ(TextOf(kContent + "Theme_2/Name"), "Sea");
+  EXPECT_TRUE(Active(kContent + "Theme_2/Icon"));
+  const std::string words = c.words, action = c.action;
+  EXPECT_EQ(Active(kContent + "Theme_2/State"), !words.empty());
+  if (!words.empty()) {
+    EXPECT_EQ(TextOf(kContent + "Theme_2/State"), words);
+  }
+  EXPECT_EQ(Active(kContent + "Theme_2/Action/Buy"), action == "Buy");
+  EXPECT_EQ(Active(kContent + "Theme_2/Action/WatchAd"), action == "WatchAd");
+  if (action == "Buy") {
+    EXPECT_EQ(TextOf(kContent + "Theme_2/Action/Buy/MoneyText"), "40");
+  }
+  // Locked: the picture dimmed under the lock, and the level that reaches it.
+  EXPECT_EQ(TextOf(kContent + "Theme_3/Name"), "Space");
+  EXPECT_EQ(TextOf(kContent + "Theme_3/State"), "LEVEL 30");
+  EXPECT_TRUE(Active(kContent + "Theme_3/Preview"));
+  EXPECT_EQ(Find(kContent + "Theme_3/Preview")->GetComponent<Image>()->Sprite, "Sprites/Themes/icon_space");
+  EXPECT_LT(Find(kContent + "Theme_3/Preview")->GetComponent<Image>()->Color.a, 1.0f);
+  EXPECT_FALSE(Active(kContent + "Theme_1/Preview"));
+  int marks = 0;
+  for (int id : {1, 2, 3}) marks += Active(kContent + "Theme_" + std::to_string(id) + "/Selected") ? 1 : 0;
+  EXPECT_EQ(marks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ThemeTiles,
+                         ::testing::Values(TileCase{"ReachedGemsEnough", 1, 40, "", "Buy"},
+                                           TileCase{"ReachedGemsShort", 1, 39, "", "WatchAd"},
+                                           TileCase{"OwnedNotInUse", 2, 0, "OWNED", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With few themes the panel is as tall as its rows; with more than the screen holds it stops
+// below the top of the screen and the grid scrolls under a finger, coasting after a flick,
+// without the tile under the finger taking the press.
+TEST_F(ThemeShop, PanelFitsItsRowsAndScrollsWithMomentumWhenTheyDoNotFit) {
+  world->GetInput().SetScreenSize(720, 1280);
+  Start();
+  Open();
+  Seconds(0.6);
+  auto* scroll = Find(kShop + "/Bottom/Main/Scroll")->GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FLOAT_EQ(scroll->ScrollRange(), 0.0f);
+  const UiRect view = RectTransform::Of(Find(kShop + "/Bottom/Main/Scroll"))->CanvasRect();
+  const UiRect lastTile = RectTransform::Of(Find(kContent + "Theme_3"))->CanvasRect();
+  EXPECT_LT(lastTile.min.y - view.min.y, 40.0f) << "no empty band under the last row";
+  popups->PopupTheme->Hide();
+  Seconds(0.6);
+
+  for (int id = 10; id < 30; ++id)
+    DataManager::Instance().ThemeDictionary.Set(id, ThemeEntity::Param{id, 200, 2, 100, {}, true});
+  popups->PopupTheme->Show();
+  Seconds(0.6);
+  const float room = RectTransform::Of(Find(kShop))->Size().y;
+  const float panel = RectTransform::Of(Find(kShop + "/Bottom/Main"))->Size().y;
+  EXPECT_LE(panel, room);
+  EXPECT_GT(panel, room - 100) << "as tall as the screen allows";
+  ASSERT_GT(scroll->ScrollRange(), 1000.0f);
+
+  // A flick up on the first tile.
+  const int currentTheme = Save().CurrentThemeId;
+  const Vec2 start = RectTransform::Of(Find(kContent + "Theme_1"))->ScreenCenter();
+  Input& input = world->GetInput();
+  input.QueuePointerDown(start);
+  Frames(1);
+  for (int i = 1; i <= 6; ++i) {
+    input.QueuePointerMove(start + Vec2(0, 40.0f * i));
+    Frames(1);
+  }
+  input.QueuePointerUp(start + Vec2(0, 240));
+  Frames(1);
+  const float released = scroll->Offset();
+  EXPECT_GT(released, 200.0f);
+  Seconds(0.3);
+  EXPECT_GT(scroll->Offset(), released + 50) << "it coasts on";
+  Seconds(3);
+  EXPECT_EQ(scroll->Velocity(), 0.0f);
+  EXPECT_LE(scroll->Offset(), scroll->ScrollRange());
+  EXPECT_EQ(Save().CurrentThemeId, currentTheme) << "the flick did not use the tile under the finger";
+  EXPECT_TRUE(Active(kShop));
+  // Opening again starts at the top.
+  popups->PopupTheme->Hide();
+  Seconds(0.6);
+  popups->PopupTheme->Show();
+  EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
 }
 
 TEST_F(ThemeShop, ReopeningRebuildsTheList) {

@@ -477,12 +477,15 @@ void Effects(SpriteSet& set) {
   }
 }
 
+// A shop tile at its drawn size (300 x 360): the picture well on top, a band below for the
+// theme's name and state. The theme in use is marked once, by the tile's own check badge,
+// so its frame carries only the green edge.
 void ThemeShopFrames(SpriteSet& set) {
   enum Kind { kLock, kUnlock, kUsing };
   for (Kind k : {kLock, kUnlock, kUsing}) {
-    Canvas c(240, 300);
-    Shape card = RoundRect({8, 6}, {232, 284}, 28);
-    Shape well = RoundRect({22, 20}, {218, 216}, 20);
+    Canvas c(300, 360);
+    Shape card = RoundRect({8, 6}, {292, 344}, 32);
+    Shape well = RoundRect({24, 22}, {276, 234}, 22);
     DropShadow(c, card, 8, 6, 0.2);
     if (k == kLock) {
       RaisedFace(c, card, Hex(0xDDE3EB), 8);
@@ -493,12 +496,6 @@ void ThemeShopFrames(SpriteSet& set) {
       c.Fill(card, edge);
       c.Fill(Grow(card, k == kUsing ? -7 : -4.5), kWhite);
       c.Fill(well, k == kUsing ? Hex(0xE6F7EA) : Hex(0xEAF1FB));
-      if (k == kUsing) {
-        Shape badge = Circle({206, 34}, 22);
-        c.Fill(Grow(badge, 4), kWhite);
-        c.Fill(badge, kGreen);
-        c.Fill(CheckMark({206, 34}, 0.55), kWhite);
-      }
     }
     const char* name = k == kLock ? "UI/button_shop_theme_lock" : k == kUnlock ? "UI/button_shop_theme_unlock"
                                                                                 : "UI/button_shop_theme_using";
