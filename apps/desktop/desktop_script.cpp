@@ -77,13 +77,16 @@ Json DesktopScript::Execute(const Json& c) {
   if (op == "frames") {
     double n = 0;
     if (!GetNumber(c, "n", n) || n < 0) return Fail("field 'n' must be a number of frames");
+    if (n > static_cast<double>(kDriverMaxFrames)) return Fail("field 'n' must be at most " + std::to_string(kDriverMaxFrames));
     Frames(static_cast<long long>(n));
     return Ok();
   }
   if (op == "wait") {
     double s = 0;
     if (!GetNumber(c, "seconds", s) || s < 0) return Fail("field 'seconds' must be a number");
-    Frames(static_cast<long long>(std::ceil(s / _dt - 1e-6)));
+    auto frames = DriverFramesFor(s, _dt);
+    if (!frames) return Fail(DriverTooLong("seconds", _dt));
+    Frames(*frames);
     return Ok();
   }
   if (op == "tap") return Tap(c);
@@ -92,8 +95,8 @@ Json DesktopScript::Execute(const Json& c) {
   if (op == "fps") return Fps(c);
   if (op == "resize") {
     double w = 0, h = 0;
-    if (!GetNumber(c, "width", w) || !GetNumber(c, "height", h) || w < 1 || h < 1)
-      return Fail("fields 'width' and 'height' must be positive numbers");
+    if (!GetNumber(c, "width", w) || !GetNumber(c, "height", h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+      return Fail("fields 'width' and 'height' must be numbers from 1 to 16384");
     _window.Resize(static_cast<int>(w), static_cast<int>(h));
     Frames(2);
     return Ok();
@@ -125,6 +128,9 @@ Json DesktopScript::Tap(const Json& c) {
   } else {
     double x = 0, y = 0;
     if (!GetNumber(c, "x", x) || !GetNumber(c, "y", y)) return Fail("missing field 'path' (or 'x' and 'y')");
+    if (std::fabs(x) > kDriverMaxTapCoordinate || std::fabs(y) > kDriverMaxTapCoordinate)
+      return Fail("fields 'x' and 'y' must lie within " + std::to_string(static_cast<long long>(kDriverMaxTapCoordinate)) +
+                  " pixels of the origin");
     point = Vec2(static_cast<float>(x), static_cast<float>(y));
   }
   Input& input = _fe.GetApp().GetWorld().GetInput();
@@ -142,9 +148,11 @@ Json DesktopScript::Until(const Json& c) {
   if (it == c.end() || !it->is_boolean()) return Fail("field 'active' must be true or false");
   bool active = it->get<bool>();
   double timeout = 0;
-  if (!GetNumber(c, "timeout", timeout)) return Fail("field 'timeout' must be a number");
+  if (!GetNumber(c, "timeout", timeout) || timeout < 0) return Fail("field 'timeout' must be a number");
+  auto frames = DriverFramesFor(timeout, _dt);
+  if (!frames) return Fail(DriverTooLong("timeout", _dt));
   World& world = _fe.GetApp().GetWorld();
-  long long limit = static_cast<long long>(std::ceil(timeout / _dt - 1e-6));
+  const long long limit = *frames;
   for (long long i = 0;; ++i) {
     SceneNode* n = world.Find(path);
     if (n && n->ActiveInHierarchy() == active) return Ok();
@@ -173,7 +181,9 @@ Json DesktopScript::Screenshot(const Json& c) {
 
 Json DesktopScript::Fps(const Json& c) {
   double seconds = 0;
-  if (!GetNumber(c, "seconds", seconds) || seconds <= 0) return Fail("field 'seconds' must be a positive number");
+  // Real seconds, not game time: an hour at most.
+  if (!GetNumber(c, "seconds", seconds) || seconds <= 0 || seconds > 3600)
+    return Fail("field 'seconds' must be a number of seconds above 0 and at most 3600");
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now(), last = start;
   long long frames = 0;

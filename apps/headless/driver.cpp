@@ -37,6 +37,21 @@ Json DriverNumber(float value) {
   return std::strtod(buf, nullptr);
 }
 
+std::optional<long long> DriverFramesFor(double seconds, float dt) {
+  if (!std::isfinite(seconds) || seconds < 0 || !(dt > 0)) return std::nullopt;
+  const double q = seconds / static_cast<double>(dt);
+  // Compared as a double first: a huge quotient must never be turned into an integer.
+  if (!(q - 1e-6 <= static_cast<double>(kDriverMaxFrames))) return std::nullopt;
+  return q <= 0 ? 0 : static_cast<long long>(std::ceil(q - 1e-6));
+}
+
+std::string DriverTooLong(const char* field, float dt) {
+  char secs[32];
+  auto res = std::to_chars(secs, secs + sizeof secs, static_cast<double>(kDriverMaxFrames) * dt);
+  return std::string("field '") + field + "' asks for more than " + std::to_string(kDriverMaxFrames) +
+         " frames (at most " + std::string(secs, res.ptr) + " s at this --dt)";
+}
+
 Json DriverRect(const UiRect& rect) {
   return Json::array({DriverNumber(rect.min.x), DriverNumber(rect.min.y), DriverNumber(rect.max.x), DriverNumber(rect.max.y)});
 }
@@ -166,10 +181,11 @@ void HeadlessDriver::RunFrames(long long n) {
   for (long long i = 0; i < n; ++i) _app.Tick(_dt);
 }
 
-long long HeadlessDriver::FramesFor(double seconds) const {
-  // A hair of tolerance so that 0.5 s at 1/60 s is 30 frames, not 31 from rounding of dt.
-  double q = seconds / static_cast<double>(_dt);
-  return q <= 0 ? 0 : static_cast<long long>(std::ceil(q - 1e-6));
+long long HeadlessDriver::FramesFor(const Json& c, const char* field) const {
+  const double seconds = SecondsField(c, field);
+  auto frames = DriverFramesFor(seconds, _dt);
+  if (!frames) throw CommandError(DriverTooLong(field, _dt));
+  return *frames;
 }
 
 SceneNode* FindNode(World& world, const std::string& path) {
@@ -192,17 +208,17 @@ Json HeadlessDriver::Open(const Json& c) {
 Json HeadlessDriver::Frames(const Json& c) {
   const Json& v = Field(c, "n");
   if (!v.is_number_integer()) throw CommandError("field 'n' must be a whole number");
-  long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                          std::numeric_limits<long long>::max())
-                    ? -1
-                    : v.get<long long>();
+  if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(kDriverMaxFrames)
+                             : v.get<long long>() > kDriverMaxFrames)
+    throw CommandError("field 'n' must be at most " + std::to_string(kDriverMaxFrames));
+  const long long n = v.get<long long>();
   if (n < 0) throw CommandError("field 'n' must not be negative");
   RunFrames(n);
   return Ok();
 }
 
 Json HeadlessDriver::Wait(const Json& c) {
-  RunFrames(FramesFor(SecondsField(c, "seconds")));
+  RunFrames(FramesFor(c, "seconds"));
   return Ok();
 }
 
@@ -211,7 +227,7 @@ Json HeadlessDriver::Until(const Json& c) {
   if (path.empty()) throw CommandError("field 'path' must not be empty");
   const bool active = BoolField(c, "active");
   const double timeout = SecondsField(c, "timeout");
-  const long long limit = FramesFor(timeout);
+  const long long limit = FramesFor(c, "timeout");
   World& world = _app.GetWorld();
   for (long long frame = 0;; ++frame) {
     SceneNode* node = world.Find(path);
@@ -249,7 +265,11 @@ Json HeadlessDriver::Tap(const Json& c) {
       point = Vec2(screen.x, screen.y);
     }
   } else if (Has(c, "x") || Has(c, "y")) {
-    point = Vec2(static_cast<float>(NumberField(c, "x")), static_cast<float>(NumberField(c, "y")));
+    const double x = NumberField(c, "x"), y = NumberField(c, "y");
+    if (std::fabs(x) > kDriverMaxTapCoordinate || std::fabs(y) > kDriverMaxTapCoordinate)
+      throw CommandError("fields 'x' and 'y' must lie within " + std::to_string(static_cast<long long>(kDriverMaxTapCoordinate)) +
+                         " pixels of the origin");
+    point = Vec2(static_cast<float>(x), static_cast<float>(y));
   } else {
     throw CommandError("missing field 'path' (or 'x' and 'y')");
   }

@@ -32,6 +32,21 @@ struct DriverOptions {
 /// Exit statuses of a run.
 enum DriverExit { kExitOk = 0, kExitInternalFault = 1, kExitBadOptions = 2 };
 
+/// The most frames one command may run (`frames`, `wait`, `until`, and the window's own):
+/// 10,000,000, about 46 hours of game time at 60 frames a second. A larger count, or a
+/// duration that needs more frames, is refused with an answer naming the field before any
+/// frame runs.
+inline constexpr long long kDriverMaxFrames = 10'000'000;
+/// Tap coordinates are pixels within this distance of the origin.
+inline constexpr double kDriverMaxTapCoordinate = 1'000'000;
+
+/// Frames that cover `seconds` at `dt` per frame: ceil(seconds / dt), with a hair of tolerance
+/// so that 0.5 s at 1/60 s is 30 frames. Nothing when that is more than `kDriverMaxFrames`
+/// (or `seconds` is not a finite number of at least 0).
+std::optional<long long> DriverFramesFor(double seconds, float dt);
+/// The answer text for a duration field beyond the bound.
+std::string DriverTooLong(const char* field, float dt);
+
 /// The number as the driver writes it: the shortest text that reads back as the same float.
 Json DriverNumber(float value);
 /// A screen rectangle as the driver writes it: [x0, y0, x1, y1], pixels, origin bottom left.
@@ -52,7 +67,8 @@ class HeadlessDriver {
  private:
   Json Dispatch(const std::string& op, const Json& command);
   void RunFrames(long long n);
-  long long FramesFor(double seconds) const;
+  // Frames for the duration in field `field`; throws the bound's answer past it.
+  long long FramesFor(const Json& c, const char* field) const;
 
   Json Boot();
   Json Open(const Json& c);
