@@ -26,7 +26,7 @@ cd "$ROOT"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsqlite3-dev libcpp-httplib-dev
 )
 # Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL), HTTP (libcurl) and the browser build
