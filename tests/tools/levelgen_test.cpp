@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "data/config_game.h"
+#include "level_art.h"
 #include "level_design.h"
 #include "level_generator.h"
+#include "level_subjects.h"
 
 namespace crease {
 namespace {
@@ -238,6 +242,95 @@ TEST(LevelGen, DifficultyGrowsAlongTheDefaultOrder) {
       EXPECT_EQ(p.tab.kind, p.tier == 4 ? TabKind::FoldLine : TabKind::Plate) << p.name;
     }
   }
+}
+
+// Subjects along the default order: every subject shows before any comes back, none comes back
+// within twelve new levels (the generator keeps them further apart still), and a theme run's
+// pictures differ from each other and from the levels around the point it opens.
+TEST(LevelGen, PicturesDrawSixtySubjectsThatNeverComeBackWithinTwelveNewLevels) {
+  const auto& plans = Fresh().report.plans;
+  const auto names = LevelNames();
+  ASSERT_EQ(plans.size(), names.size());
+  std::set<int> all;
+  std::vector<int> order;
+  for (size_t i = 0; i < plans.size(); ++i) {
+    ASSERT_EQ(plans[i].name, names[i].first);
+    ASSERT_GE(plans[i].subject, 0);
+    EXPECT_EQ(MotifName(plans[i]), SubjectName(plans[i].subject)) << plans[i].name;
+    all.insert(plans[i].subject);
+  }
+  EXPECT_GE(SubjectCount(), 60);
+  EXPECT_EQ(static_cast<int>(all.size()), SubjectCount()) << "every subject is shown somewhere";
+  const size_t distinct = 169;
+  for (size_t p = 0; p < distinct; ++p) order.push_back(plans[p].subject);
+  for (size_t p = 0; p < distinct; ++p)
+    for (size_t q = p + 1; q < std::min(distinct, p + 12); ++q)
+      EXPECT_NE(order[p], order[q]) << "levels " << p + 1 << " and " << q + 1 << " show " << SubjectName(order[p]);
+  EXPECT_EQ(std::set<int>(order.begin(), order.begin() + SubjectCount()).size(), static_cast<size_t>(SubjectCount()));
+  for (const ThemeRow& t : Themes()) {
+    if (t.run.empty()) continue;
+    std::set<int> run;
+    for (const std::string& n : t.run) run.insert(PlanOf(n).subject);
+    EXPECT_EQ(run.size(), t.run.size()) << "theme " << t.themeId;
+    const int at = t.levelId - 1;
+    for (int p = std::max(0, at - 6); p <= std::min(static_cast<int>(distinct) - 1, at + 6); ++p)
+      EXPECT_FALSE(run.count(order[p])) << "theme " << t.themeId << " repeats the picture of level " << p + 1;
+  }
+}
+
+// Each scene grows along the order: its richer versions add to it.
+TEST(LevelGen, EverySubjectDrawsMoreAtHigherRichness) {
+  for (int s = 0; s < SubjectCount(); ++s) {
+    std::vector<std::vector<uint8_t>> versions;
+    for (int richness = 0; richness <= 2; ++richness) {
+      assetgen::Canvas c(96, 96);
+      c.SetView(0.96, {0, 0});
+      assetgen::Rng rng(7);
+      PaintSubject(s, c, rng, richness);
+      versions.push_back(c.Rgba8());
+    }
+    EXPECT_NE(versions[0], versions[2]) << SubjectName(s);
+  }
+  for (int t = 1; t < TierCount(); ++t) EXPECT_GE(RichnessForTier(t), RichnessForTier(t - 1));
+  EXPECT_EQ(RichnessForTier(0), 0);
+  EXPECT_EQ(RichnessForTier(TierCount() - 1), 2);
+}
+
+// A level is no near copy of another: the same plates seen in a mirror or turned a quarter is
+// the same puzzle.
+TEST(LevelGen, NoTwoLevelsShareAPlateLayoutUpToMirrorAndQuarterTurn) {
+  std::map<std::string, std::string> seen;
+  for (const LevelPlan& p : Fresh().report.plans) {
+    auto [it, fresh] = seen.emplace(LayoutKey(p), p.name);
+    EXPECT_TRUE(fresh) << p.name << " has the layout of " << it->second;
+  }
+  const LevelPlan& base = PlanOf("28");
+  auto mirrored = [](LevelPlan p) {  // left and right swapped
+    for (Flap& f : p.flaps)
+      if (f.edge == Edge::Left || f.edge == Edge::Right) {
+        f.edge = f.edge == Edge::Left ? Edge::Right : Edge::Left;
+      } else {
+        std::tie(f.from, f.to) = std::pair{kCells - f.to, kCells - f.from};
+      }
+    return p;
+  };
+  auto turned = [](LevelPlan p) {  // a quarter turn: (x, z) to (z, 11 - x)
+    for (Flap& f : p.flaps) {
+      switch (f.edge) {
+        case Edge::Left: f.edge = Edge::Top; break;
+        case Edge::Top: f.edge = Edge::Right; std::tie(f.from, f.to) = std::pair{kCells - f.to, kCells - f.from}; break;
+        case Edge::Right: f.edge = Edge::Bottom; break;
+        case Edge::Bottom: f.edge = Edge::Left; std::tie(f.from, f.to) = std::pair{kCells - f.to, kCells - f.from}; break;
+      }
+    }
+    return p;
+  };
+  EXPECT_EQ(LayoutKey(mirrored(base)), LayoutKey(base));
+  EXPECT_EQ(LayoutKey(turned(base)), LayoutKey(base));
+  EXPECT_EQ(LayoutKey(turned(turned(mirrored(base)))), LayoutKey(base));
+  LevelPlan deeper = base;
+  deeper.flaps[0].depth += 1;
+  EXPECT_NE(LayoutKey(deeper), LayoutKey(base));
 }
 
 TEST(LevelGen, ThemesOwnTheFirstAndOpenTheOthersAtSpreadOutLevelsWithThreeLevelRuns) {

@@ -26,7 +26,7 @@ struct AtlasLayout {
 
 AtlasLayout LayoutFor(const LevelPlan& plan);
 
-/// The motif drawn for a level ("sun over hills", ...), for the docs and the level's node names.
+/// The subject drawn for a level ("cat on a rooftop at night", ...), as the plan line prints it.
 std::string MotifName(const LevelPlan& plan);
 
 /// Paints the atlas and returns its PNG bytes.

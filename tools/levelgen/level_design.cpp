@@ -336,6 +336,11 @@ bool Covers(const Flap& f, Cell c) {
 }
 
 bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& out) {
+  return DesignLevel(name, tier, seed, out, [](const LevelPlan&) { return true; });
+}
+
+bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& out,
+                 const std::function<bool(const LevelPlan&)>& acceptable) {
   const TierRule& rule = RuleForTier(tier);
   Rng rng = Rng::For(seed, name);
   for (int attempt = 0; attempt < 2000; ++attempt) {
@@ -343,12 +348,58 @@ bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& ou
     plan.name = name;
     plan.tier = tier;
     plan.seed = seed;
-    if (DrawOnce(plan, rule, rng)) {
+    if (DrawOnce(plan, rule, rng) && acceptable(plan)) {
       out = std::move(plan);
       return true;
     }
   }
   return false;
+}
+
+std::string LayoutKey(const LevelPlan& plan) {
+  // The eight symmetries of the square grid, on cell coordinates; -1 and kCells stand for
+  // the outside next to an edge, so a hinge edge maps with its flap.
+  auto map = [](int g, int x, int z) {
+    const int m = kCells - 1;
+    const int a = (g & 1) ? m - x : x, b = (g & 2) ? m - z : z;
+    return (g & 4) ? std::pair{b, a} : std::pair{a, b};
+  };
+  auto hingeOutside = [](const Flap& f) {
+    const int mid = (f.from + f.to) / 2;
+    switch (f.edge) {
+      case Edge::Left: return std::pair{-1, mid};
+      case Edge::Right: return std::pair{kCells, mid};
+      case Edge::Top: return std::pair{mid, kCells};
+      case Edge::Bottom: return std::pair{mid, -1};
+    }
+    return std::pair{0, 0};
+  };
+  std::string best;
+  for (int g = 0; g < 8; ++g) {
+    std::vector<std::string> flaps;
+    for (size_t i = 0; i < plan.flaps.size(); ++i) {
+      const Flap& f = plan.flaps[i];
+      int x0 = kCells, z0 = kCells, x1 = -1, z1 = -1;
+      for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x)
+          if (Covers(f, {x, z})) {
+            auto [mx, mz] = map(g, x, z);
+            x0 = std::min(x0, mx), z0 = std::min(z0, mz), x1 = std::max(x1, mx), z1 = std::max(z1, mz);
+          }
+      auto [hx, hz] = hingeOutside(f);
+      auto [ex, ez] = map(g, hx, hz);
+      const char side = ex < 0 ? 'L' : ex >= kCells ? 'R' : ez < 0 ? 'B' : 'T';
+      std::string t = std::string(1, side) + std::to_string(x0) + "," + std::to_string(z0) + "-" + std::to_string(x1) + "," +
+                      std::to_string(z1);
+      if (plan.tab.carrier == static_cast<int>(i)) t += "+tab" + std::to_string(plan.tab.width);
+      flaps.push_back(t);
+    }
+    std::sort(flaps.begin(), flaps.end());
+    std::string key;
+    for (const std::string& t : flaps) key += t + " ";
+    if (best.empty() || key < best) best = key;
+  }
+  return best;
 }
 
 bool OrderAccepts(const OrderRows& order, const std::vector<int>& anytime, const std::vector<int>& history) {

@@ -6,6 +6,7 @@
 // orders that leave the same flap on top in every cell.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct LevelPlan {
   std::array<int, kCells * kCells> top{};
   int layers = 0;  ///< atlas slots used by flap backs
   uint64_t seed = 0;
+  /// The picture's subject (level_subjects.h) and how rich its scene is (0..2); -1: the
+  /// subject follows from the seed and the name alone (a level made on its own).
+  int subject = -1;
+  int richness = 0;
 };
 
 /// What a tier of the difficulty curve asks for.
@@ -97,6 +102,14 @@ bool TabCovers(const LevelPlan& plan, bool tucked, Cell c);
 /// Designs a level of the tier from the seed; retries draws until one meets the rule and
 /// passes `CheckPlan`. False only if no draw succeeded (never for the shipped tiers).
 bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& out);
+/// The same, also redrawing (from the same stream) while `acceptable` refuses the design.
+bool DesignLevel(const std::string& name, int tier, uint64_t seed, LevelPlan& out,
+                 const std::function<bool(const LevelPlan&)>& acceptable);
+
+/// The plan's plate layout as one text that is the same for every mirror image and quarter
+/// turn of it: the footprints and hinge edges of its flaps, and which flap carries the tab.
+/// Two levels with equal keys are the same puzzle seen from another side.
+std::string LayoutKey(const LevelPlan& plan);
 
 /// The fold-order check as the puzzle runs it, on flap indices: whether `history` (oldest
 /// first) satisfies `order` with `anytime` exempt.

@@ -1,10 +1,12 @@
 #include "level_generator.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "data/config_game.h"
 #include "level_art.h"
+#include "level_subjects.h"
 #include "level_scene.h"
 #include "platform/log/log.h"
 
@@ -67,6 +69,56 @@ std::vector<std::pair<std::string, int>> LevelNames() {
   return out;
 }
 
+int RichnessForTier(int tier) { return tier < 2 ? 0 : (tier < 4 ? 1 : 2); }
+
+std::vector<int> SubjectSchedule(uint64_t seed) {
+  const auto names = LevelNames();
+  const int subjects = SubjectCount();
+  std::set<std::string> distinctNames;
+  for (const std::string& n : ConfigGame::DefaultLevelOrderList())
+    if (n != "LevelComingSoon") distinctNames.insert(n);
+  const int distinct = static_cast<int>(distinctNames.size());
+  assetgen::Rng rng = assetgen::Rng::For(seed, "subjects");
+  auto pick = [&rng](const std::vector<int>& from) { return from[rng.Int(0, static_cast<int>(from.size()) - 1)]; };
+
+  std::vector<int> out(names.size(), 0), uses(subjects, 0);
+  std::vector<int> lastAt(subjects, -kSubjectGap - 1);
+  for (int p = 0; p < distinct; ++p) {
+    std::vector<int> fresh, rested;
+    for (int s = 0; s < subjects; ++s) {
+      if (uses[s] == 0) fresh.push_back(s);
+      if (p - lastAt[s] > kSubjectGap) rested.push_back(s);
+    }
+    const int s = pick(fresh.empty() ? rested : fresh);
+    out[p] = s;
+    lastAt[s] = p;
+    ++uses[s];
+  }
+  // A theme run is played right after the level that opens it.
+  std::map<std::string, int> anchor;
+  for (const ThemeRow& t : Themes())
+    for (const std::string& n : t.run) anchor[n] = std::clamp(t.levelId - 1, 0, distinct - 1);
+  std::set<int> runSoFar;
+  int runAnchor = -1;
+  for (size_t i = distinct; i < names.size(); ++i) {
+    const int a = anchor[names[i].first];
+    if (a != runAnchor) runSoFar.clear(), runAnchor = a;
+    std::set<int> near(runSoFar);
+    for (int p = std::max(0, a - kSubjectGap / 2); p <= std::min(distinct - 1, a + kSubjectGap / 2); ++p) near.insert(out[p]);
+    int fewest = 1 << 30;
+    for (int s = 0; s < subjects; ++s)
+      if (!near.count(s)) fewest = std::min(fewest, uses[s]);
+    std::vector<int> best;
+    for (int s = 0; s < subjects; ++s)
+      if (!near.count(s) && uses[s] == fewest) best.push_back(s);
+    const int s = pick(best);
+    out[i] = s;
+    ++uses[s];
+    runSoFar.insert(s);
+  }
+  return out;
+}
+
 namespace {
 
 std::string ThemeTable(const std::vector<ThemeRow>& themes) {
@@ -99,14 +151,24 @@ std::string ThemeAssetTable(const std::vector<ThemeRow>& themes) {
 bool GenerateLevels(const GenerateOptions& options, std::vector<assetgen::GeneratedFile>& out,
                     GenerateReport* report) {
   std::vector<assetgen::GeneratedFile> files;
-  for (const auto& [name, tier] : LevelNames()) {
-    if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), name) == options.only.end())
-      continue;
+  const auto names = LevelNames();
+  const std::vector<int> subjects = SubjectSchedule(options.seed);
+  // Every level is designed, in order, even when only some are written: a level redraws its
+  // design while an earlier level already has the same layout, so a level made alone must
+  // know the ones before it to come out as the whole run makes it.
+  std::set<std::string> layouts;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto& [name, tier] = names[i];
     LevelPlan plan;
-    if (!DesignLevel(name, tier, options.seed, plan)) {
+    if (!DesignLevel(name, tier, options.seed, plan, [&](const LevelPlan& p) { return !layouts.count(LayoutKey(p)); })) {
       Log::Error("levelgen: no design for level \"" + name + "\" (tier " + std::to_string(tier) + ")");
       return false;
     }
+    layouts.insert(LayoutKey(plan));
+    plan.subject = subjects[i];
+    plan.richness = RichnessForTier(tier);
+    if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), name) == options.only.end())
+      continue;
     AtlasLayout layout = LayoutFor(plan);
     files.push_back({"Scenes/" + name + ".json", SceneText(LevelScene(plan, layout))});
     files.push_back({AtlasPath(name).substr(0) + ".png", PaintAtlas(plan, layout)});

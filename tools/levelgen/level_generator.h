@@ -33,6 +33,18 @@ std::vector<std::pair<std::string, int>> LevelNames();
 /// The tier of the level at a (zero-based) position of the distinct default order.
 int TierForPosition(int position);
 
+/// New levels of the default order between two showings of one subject, at the least.
+constexpr int kSubjectGap = 40;
+
+/// The picture subject of every level of `LevelNames()`, in that order. Along the default
+/// order the first levels each get a subject of their own until every subject has been shown,
+/// and no subject comes back within `kSubjectGap` new levels; the levels of a theme run differ
+/// from each other and from the levels played around the point the run opens.
+std::vector<int> SubjectSchedule(uint64_t seed);
+
+/// How rich a tier's pictures are (0: the scene's own elements; 2: every companion and detail).
+int RichnessForTier(int tier);
+
 struct GenerateOptions {
   uint64_t seed = kDefaultSeed;
   /// Only these level names (all when empty); the tables and the closing screen come always.
