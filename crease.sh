@@ -13,6 +13,7 @@
 #                                 (docs/analytics.md)
 #   ./crease.sh build [PRESET]    configure and build one preset (default: debug)
 #   ./crease.sh asan              build and test under address and undefined-behaviour sanitizers
+#                                 (the suite of `test`'s sanitizer stage: all but the browser test)
 #   ./crease.sh fuzz              build the fuzz targets (clang) and run each for a bounded time
 #
 # Set CREASE_NO_INSTALL=1 to skip the package step (for machines you manage yourself).
@@ -133,6 +134,13 @@ run_fuzz() {
   done
 }
 
+# The whole suite under the sanitizers. The browser test drives the browser build, which the
+# sanitizers do not instrument (and a fresh clone may not have): it runs with the ci suite.
+run_asan_suite() {
+  build asan
+  run_ctest asan -E '^web\.browser$'
+}
+
 # Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2).
 run_soak() {  # run_soak PRESET
   local seed
@@ -169,10 +177,7 @@ case "$cmd" in
     # Test stages, in order; each one that fails fails the whole run.
     run_ctest ci
     say "stage: the whole suite under address and undefined-behaviour sanitizers"
-    build asan
-    # The browser test drives the browser build, which the sanitizers do not instrument; it
-    # ran in the stage above.
-    run_ctest asan -E '^web\.browser$'
+    run_asan_suite
     say "stage: fuzz targets"
     run_fuzz
     say "stage: soak"
@@ -180,8 +185,7 @@ case "$cmd" in
     ;;
   asan)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    build asan
-    run_ctest asan
+    run_asan_suite
     ;;
   fuzz)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
