@@ -141,7 +141,8 @@ run_asan_suite() {
   run_ctest asan -E '^web\.browser$'
 }
 
-# Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2).
+# Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2),
+# then the real program killed CREASE_SOAK_KILLS times (default 1,000) during boots and saves.
 run_soak() {  # run_soak PRESET
   local seed
   for seed in 2 3; do
@@ -149,6 +150,9 @@ run_soak() {  # run_soak PRESET
     CREASE_SOAK_SEED=$seed CREASE_SOAK_HOURS=${CREASE_SOAK_HOURS:-2} \
       "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='Soak.*' --gtest_brief=1
   done
+  say "soak: ${CREASE_SOAK_KILLS:-1000} kills during boots and saves"
+  CREASE_SOAK_SEED=2 CREASE_SOAK_KILLS=${CREASE_SOAK_KILLS:-1000} \
+    "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='SoakKills.*' --gtest_brief=1
 }
 
 cmd=${1:-help}
