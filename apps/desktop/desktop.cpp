@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +101,15 @@ int RunDesktop(DesktopOptions o) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 
+  if (o.FitToDisplay) {
+    // A phone shape taller than the screen is shown smaller, the same shape.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      double scale = std::min({1.0, 0.95 * usable.w / o.WindowWidth, 0.95 * usable.h / o.WindowHeight});
+      o.WindowWidth = std::max(1, static_cast<int>(o.WindowWidth * scale));
+      o.WindowHeight = std::max(1, static_cast<int>(o.WindowHeight * scale));
+    }
+  }
   Window win;
   win.window = SDL_CreateWindow("Crease", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.WindowWidth,
                                 o.WindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -153,6 +164,14 @@ int RunDesktop(DesktopOptions o) {
     std::cerr << "crease play: " << started.Error << "\n";
     return 1;
   }
+  DesktopCompanion* companion = o.Companion.get();
+  if (companion && !companion->Started(*fe)) return 1;
+  std::string title;
+  auto beforeFrame = [&] {
+    if (!companion) return;
+    companion->BeforeFrame(*fe);
+    if (std::string t = companion->Title(); t != title) SDL_SetWindowTitle(win.window, (title = t).c_str());
+  };
 
   Input& input = fe->GetApp().GetWorld().GetInput();
   bool quit = false;
@@ -185,6 +204,18 @@ int RunDesktop(DesktopOptions o) {
             held = false;
             input.QueuePointerUp(toPixels(e.button.x, e.button.y));
           }
+          break;
+        case SDL_KEYDOWN:
+          if (companion) {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_KP_PLUS) companion->Key(*fe, '+');
+            else if (k == SDLK_KP_MINUS) companion->Key(*fe, '-');
+            else if ((e.key.keysym.mod & KMOD_SHIFT) && k == SDLK_EQUALS) companion->Key(*fe, '+');
+            else if (k > 0 && k < 128) companion->Key(*fe, static_cast<char>(std::tolower(static_cast<int>(k))));
+          }
+          break;
+        case SDL_MOUSEWHEEL:
+          if (companion && e.wheel.y != 0) companion->Key(*fe, e.wheel.y > 0 ? '+' : '-');
           break;
         case SDL_MOUSEMOTION:
           // A finger only moves while it touches: hovering is not a pointer event.
@@ -223,10 +254,12 @@ int RunDesktop(DesktopOptions o) {
       if (quit) return false;
       int pw = 0, ph = 0;
       drawable(pw, ph);
-      if (dt < 0)
+      if (dt < 0) {
         fe->Draw(pw, ph);
-      else
+      } else {
+        beforeFrame();
         fe->Frame(dt, pw, ph);
+      }
       if (rgba) fe->GetRenderer().Backend().ReadPixels(*rgba, *w, *h);
       SDL_GL_SwapWindow(win.window);
       return true;
@@ -259,6 +292,7 @@ int RunDesktop(DesktopOptions o) {
     last = now;
     int pw = 0, ph = 0;
     drawable(pw, ph);
+    beforeFrame();
     fe->Frame(dt, pw, ph);
     SDL_GL_SwapWindow(win.window);
     if (budget.count() > 0) {

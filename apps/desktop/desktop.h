@@ -10,6 +10,7 @@
 // script instead of waiting for a person: every frame is 1/60 s of game time, drawn and shown;
 // `tap` goes through the real pointer path; extra commands take screenshots and measure the
 // frame rate (see desktop_script.h).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,24 @@ class App;
 }
 
 namespace crease {
+
+class FrontEnd;
+
+/// Rides along with the window's own loop: told when the first scene is open, of every key
+/// typed, and before every frame (the watch window of `crease puzzle FILE --watch`).
+class DesktopCompanion {
+ public:
+  virtual ~DesktopCompanion() = default;
+  /// The first scene is open and its first frame has not run. False ends the run (status 1).
+  virtual bool Started(FrontEnd& frontEnd) = 0;
+  /// A key typed in the window: its character, lower case ('+' and '-' also from the keypad
+  /// and the mouse wheel).
+  virtual void Key(FrontEnd& frontEnd, char key) = 0;
+  /// Before each frame runs.
+  virtual void BeforeFrame(FrontEnd& frontEnd) = 0;
+  /// The window's title, asked before each frame.
+  virtual std::string Title() const = 0;
+};
 
 struct DesktopOptions {
   App::Options AppOptions;
@@ -37,6 +56,9 @@ struct DesktopOptions {
   std::string StorePath;
   /// Use an in-memory store (nothing is kept).
   bool NoStore = false;
+  /// Shrink the window, keeping its shape, when it is larger than the display.
+  bool FitToDisplay = false;
+  std::shared_ptr<DesktopCompanion> Companion;
 };
 
 /// Adds the window options (--store, --content, --size, --script, --scene-file, --fps-cap,

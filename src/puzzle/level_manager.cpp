@@ -39,7 +39,13 @@ int LevelManager::IndexOfLevel(const std::string& name) const {
   return -1;
 }
 
+void LevelManager::PlayLevelDocument(std::shared_ptr<const Json> doc, std::string file) {
+  _document = std::move(doc);
+  _documentFile = std::move(file);
+}
+
 int LevelManager::GetNumLevel() const {
+  if (_document) return 1;
   if (IsTestLevelEditor) return static_cast<int>(ListPuzzle.size());
   if (!ConfigGame::LevelOrderList.empty()) return static_cast<int>(ConfigGame::LevelOrderList.size());
   return static_cast<int>(ListPuzzleTemplate.size());
@@ -60,9 +66,14 @@ PuzzleObject* LevelManager::CreateFromTemplate(const std::string& path) {
 PuzzleObject* LevelManager::CreateFromLevelScene(const std::string& levelName) {
   Resources* resources = GetWorld().GetService<Resources>();
   if (!resources || !Resources::IsValidPath(levelName)) return nullptr;
-  const std::string scenePath = "Scenes/" + levelName;
-  auto doc = resources->TryLoadJson(scenePath);
-  if (!doc || !doc->is_object() || !doc->contains("nodes") || !(*doc)["nodes"].is_array()) return nullptr;
+  auto doc = resources->TryLoadJson("Scenes/" + levelName);
+  if (!doc) return nullptr;
+  return CreateFromLevelDocument(*doc, "Scenes/" + levelName);
+}
+
+PuzzleObject* LevelManager::CreateFromLevelDocument(const Json& doc, const std::string& file) {
+  Resources* resources = GetWorld().GetService<Resources>();
+  if (!resources || !doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) return nullptr;
   // The level's puzzle lies somewhere under one root of the scene, the plates referring to
   // each other by paths from that root. That root is built here bare (its own components,
   // such as the level's GameController, would run the level), the puzzle is lifted out of
@@ -82,7 +93,7 @@ PuzzleObject* LevelManager::CreateFromLevelScene(const std::string& levelName) {
     path.pop_back();
     return false;
   };
-  for (const Json& root : (*doc)["nodes"]) {
+  for (const Json& root : doc["nodes"]) {
     std::vector<std::string> path;
     if (findGroup(root, path)) {
       holder = &root;
@@ -92,9 +103,10 @@ PuzzleObject* LevelManager::CreateFromLevelScene(const std::string& levelName) {
   }
   if (!holder) return nullptr;
   Json bare = *holder;
-  bare.erase("components");
+  // A puzzle that is itself a root of the scene keeps its own components: they are the puzzle.
+  if (puzzlePath.size() > 1) bare.erase("components");
   Json wrapped = Json{{"nodes", Json::array({std::move(bare)})}};
-  SceneLoadResult r = SceneFile::Instantiate(GetWorld(), resources, wrapped, scenePath, nullptr, Node());
+  SceneLoadResult r = SceneFile::Instantiate(GetWorld(), resources, wrapped, file, nullptr, Node());
   if (!r.ok || r.roots.empty()) return nullptr;
   SceneNode* shell = r.roots.front();
   SceneNode* puzzleNode = shell;
@@ -117,6 +129,11 @@ PuzzleObject* LevelManager::LoadPuzzle(int index) {
     return nullptr;
   }
   const size_t i = static_cast<size_t>(index);
+  if (_document) {
+    PuzzleObject* puzzle = CreateFromLevelDocument(*_document, _documentFile);
+    if (!puzzle) Log::Error("LevelManager: could not create the puzzle of " + _documentFile);
+    return puzzle;
+  }
   if (IsTestLevelEditor) {
     PuzzleObject* puzzle = ListPuzzle[i].Get();
     if (!puzzle) {

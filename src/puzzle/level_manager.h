@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/object.h"
 #include "platform/scene/component.h"
 
@@ -39,6 +41,12 @@ class LevelManager : public Component {
   /// entries of the level order, or the listed templates when the order is empty.
   int GetNumLevel() const;
   int CurrentIndex() const { return _currentIndex; }
+  /// Plays the puzzle of one level scene document instead of the level order or the listed
+  /// puzzles (a level file being written, opened by path): `GetNumLevel` answers 1 and
+  /// `LoadPuzzle(0)` builds the document's puzzle, `file` naming it in the loader's messages.
+  /// Null goes back to the level order.
+  void PlayLevelDocument(std::shared_ptr<const Json> doc, std::string file);
+  bool HasLevelDocument() const { return _document != nullptr; }
   /// Index of the puzzle of this name (a level name of the order, the last part of a listed
   /// template path, or a scene puzzle's node name in editor mode); -1 when there is none.
   int IndexOfLevel(const std::string& name) const;
@@ -50,8 +58,13 @@ class LevelManager : public Component {
   /// The puzzle of the level scene "Scenes/<name>", built under this node; null when there is
   /// no such scene or it holds no plate group.
   PuzzleObject* CreateFromLevelScene(const std::string& levelName);
+  /// The same for a level scene document already read; null when it holds no plate group or
+  /// does not load (its errors logged).
+  PuzzleObject* CreateFromLevelDocument(const Json& doc, const std::string& file);
 
   int _currentIndex = 0;
+  std::shared_ptr<const Json> _document;
+  std::string _documentFile;
 };
 
 }  // namespace crease

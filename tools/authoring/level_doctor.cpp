@@ -83,7 +83,7 @@ class Examination {
   LevelReport Run() {
     if (!Parse()) return _report;
     auto errors = std::make_shared<ErrorLines>();
-    ScopedLogSinks sinks({errors});
+    ScopedLogDivert divert(errors);
     _errors = errors.get();
     auto probe = Fresh();
     if (!probe) return _report;
@@ -114,7 +114,7 @@ class Examination {
   std::string KeyOnly() {
     if (!Parse()) return "";
     auto errors = std::make_shared<ErrorLines>();
-    ScopedLogSinks sinks({errors});
+    ScopedLogDivert divert(errors);
     _errors = errors.get();
     auto probe = Fresh();
     if (!probe) return "";

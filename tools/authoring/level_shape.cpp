@@ -148,8 +148,32 @@ void ForEachTappableSequence(const LevelShape& shape, const std::function<bool(c
 }
 
 std::vector<Triangle2> Footprint(const LevelRun& run, int plate, bool folded) {
+  return Footprint(*run.Plates()[static_cast<size_t>(plate)], folded);
+}
+
+std::vector<std::pair<Vec2, Vec2>> Outline(const std::vector<Triangle2>& footprint) {
+  // Edges keyed by their ends on a fine grid, either way round.
+  auto key = [](Vec2 a, Vec2 b) {
+    auto q = [](Vec2 v) { return std::pair{std::lround(v.x * 1e4f), std::lround(v.y * 1e4f)}; };
+    auto ka = q(a), kb = q(b);
+    return ka < kb ? std::pair{ka, kb} : std::pair{kb, ka};
+  };
+  std::map<std::pair<std::pair<long, long>, std::pair<long, long>>, std::pair<int, std::pair<Vec2, Vec2>>> edges;
+  for (const Triangle2& t : footprint)
+    for (auto [a, b] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
+      auto& e = edges[key(a, b)];
+      ++e.first;
+      e.second = {a, b};
+    }
+  std::vector<std::pair<Vec2, Vec2>> out;
+  for (const auto& [k, e] : edges)
+    if (e.first == 1) out.push_back(e.second);
+  return out;
+}
+
+std::vector<Triangle2> Footprint(const FoldPlateController& plate, bool folded) {
   std::vector<Triangle2> out;
-  FoldPlateController* p = run.Plates()[static_cast<size_t>(plate)];
+  const FoldPlateController* p = &plate;
   SceneNode* body = p->BodyTransform.Get();
   if (!body) return out;
   Mat4 toWorld = body->LocalToWorldMatrix();

@@ -8,6 +8,10 @@
 
 #include "platform/math/math.h"
 
+namespace crease {
+class FoldPlateController;
+}
+
 namespace crease::authoring {
 
 class LevelRun;
@@ -46,6 +50,10 @@ struct Triangle2 {
 /// The footprint of a plate's body once folded (its body turned the half-turn about the
 /// hinge), in the world's x-z plane; or, with `folded` false, where it lies now.
 std::vector<Triangle2> Footprint(const LevelRun& run, int plate, bool folded);
+std::vector<Triangle2> Footprint(const FoldPlateController& plate, bool folded);
+
+/// The outline of a footprint: the triangle edges no other triangle shares.
+std::vector<std::pair<Vec2, Vec2>> Outline(const std::vector<Triangle2>& footprint);
 
 /// Area in which two footprints overlap (world units squared).
 float OverlapArea(const std::vector<Triangle2>& a, const std::vector<Triangle2>& b);

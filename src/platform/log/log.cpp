@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace crease {
 namespace {
 std::vector<std::shared_ptr<LogSink>>& Sinks() {
   static std::vector<std::shared_ptr<LogSink>> sinks;
   return sinks;
+}
+std::vector<std::shared_ptr<LogSink>>& Diversions() {
+  static std::vector<std::shared_ptr<LogSink>> diversions;
+  return diversions;
 }
 }  // namespace
 
@@ -25,6 +30,11 @@ void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 void Log::Write(LogLevel level, std::string_view line) {
+  if (!Diversions().empty()) {
+    std::shared_ptr<LogSink> to = Diversions().back();
+    to->Write(level, line);
+    return;
+  }
   // Copy so that a sink removing itself (or adding another) while writing is harmless.
   auto sinks = Sinks();
   for (auto& sink : sinks) sink->Write(level, line);
@@ -40,6 +50,14 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
 }
 
 void Log::ClearSinks() { Sinks().clear(); }
+
+ScopedLogDivert::ScopedLogDivert(std::shared_ptr<LogSink> sink) : _sink(std::move(sink)) { Diversions().push_back(_sink); }
+
+ScopedLogDivert::~ScopedLogDivert() {
+  auto& d = Diversions();
+  auto it = std::find(d.rbegin(), d.rend(), _sink);
+  if (it != d.rend()) d.erase(std::next(it).base());
+}
 
 void StderrLogSink::Write(LogLevel level, std::string_view line) {
   if (level == LogLevel::Log) {

@@ -89,6 +89,20 @@ class ScopedLogSinks {
   std::vector<std::shared_ptr<LogSink>> _sinks;
 };
 
+/// While it lives, every line goes to its sink alone, not to the registered ones: a tool that
+/// plays levels on the side of a running game (the level doctor in the watch window) keeps
+/// their lines out of the game's log. Nested diversions go to the innermost.
+class ScopedLogDivert {
+ public:
+  explicit ScopedLogDivert(std::shared_ptr<LogSink> sink);
+  ~ScopedLogDivert();
+  ScopedLogDivert(const ScopedLogDivert&) = delete;
+  ScopedLogDivert& operator=(const ScopedLogDivert&) = delete;
+
+ private:
+  std::shared_ptr<LogSink> _sink;
+};
+
 /// Registers a capture sink for the lifetime of the object (test helper).
 class ScopedLogCapture {
  public:

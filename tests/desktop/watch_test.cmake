@@ -1,0 +1,88 @@
+# From nothing to a won puzzle: `crease level new` writes a level, the level doctor passes it
+# with every rule, and the watch window (`crease puzzle FILE --watch`) plays it to a win through
+# the real pointer path, overlays on.
+#   -DCREASE=<crease program> -DCONTENT=<content dir> -DOUT=<scratch folder>
+cmake_minimum_required(VERSION 3.22)
+
+find_program(XVFB_RUN xvfb-run)
+if(NOT XVFB_RUN)
+  message("SKIPPED: xvfb-run is not installed (apt-get install xvfb xauth)")
+  return()
+endif()
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+# The new level goes into a copy of the content, never into the shipped one.
+file(COPY ${CONTENT}/ DESTINATION ${OUT}/content)
+set(content ${OUT}/content)
+set(level ${content}/Scenes/Demo.json)
+
+execute_process(COMMAND ${CREASE} level new Demo --plates 5 --seed 3 --content ${content}
+                OUTPUT_VARIABLE said ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "level new failed (${rc}): ${said}${err}")
+endif()
+execute_process(COMMAND ${CREASE} check ${level} --content ${content}
+                OUTPUT_VARIABLE said ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+if(NOT rc EQUAL 0 OR NOT said MATCHES "1 level: 0 with errors, 0 errors, 0 warnings")
+  message(FATAL_ERROR "the new level does not pass the doctor: ${said}${err}")
+endif()
+
+function(run_watch script_text answers_var)
+  file(WRITE ${OUT}/script.jsonl "${script_text}")
+  execute_process(
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${CREASE} puzzle ${level} --watch --overlays all
+            --screen 390x844 --content ${content} --script ${OUT}/script.jsonl
+    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc TIMEOUT 240)
+  file(APPEND ${OUT}/window.log "${stderr}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the watch window exited with ${rc}\n${stdout}\n${stderr}")
+  endif()
+  string(REPLACE "\n" ";" lines "${stdout}")
+  list(FILTER lines INCLUDE REGEX "^{")
+  set(${answers_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# What the window plays: its plates and accepted orders.
+run_watch("{\"op\":\"frames\",\"n\":3}\n{\"op\":\"puzzle\"}\n{\"op\":\"quit\"}\n" probe)
+list(GET probe 1 puzzle)
+string(JSON order GET "${puzzle}" orders 0)
+string(JSON count LENGTH "${order}")
+math(EXPR last "${count} - 1")
+set(taps "")
+string(JSON anytime GET "${puzzle}" anytime)
+string(JSON na LENGTH "${anytime}")
+if(na GREATER 0)
+  math(EXPR lasta "${na} - 1")
+  foreach(i RANGE ${lasta})
+    string(JSON p GET "${anytime}" ${i})
+    list(APPEND taps "${p}")
+  endforeach()
+endif()
+foreach(rank RANGE 1 16)
+  foreach(i RANGE ${last})
+    string(JSON o GET "${order}" ${i} order)
+    if(o EQUAL rank)
+      string(JSON p GET "${order}" ${i} plate)
+      list(APPEND taps "${p}")
+    endif()
+  endforeach()
+endforeach()
+
+set(s "{\"op\":\"frames\",\"n\":3}\n{\"op\":\"screenshot\",\"file\":\"${OUT}/unfolded.png\"}\n")
+foreach(p ${taps})
+  string(APPEND s "{\"op\":\"tap\",\"path\":\"${p}\"}\n{\"op\":\"wait\",\"seconds\":0.8}\n")
+endforeach()
+string(APPEND s "{\"op\":\"puzzle\"}\n{\"op\":\"wait\",\"seconds\":1}\n{\"op\":\"screenshot\",\"file\":\"${OUT}/won.png\"}\n{\"op\":\"quit\"}\n")
+run_watch("${s}" answers)
+list(LENGTH taps nt)
+math(EXPR ip "2 + 2 * ${nt}")
+list(GET answers ${ip} puzzle)
+string(JSON results GET "${puzzle}" results)
+if(NOT results MATCHES "true")
+  message(FATAL_ERROR "folding the new level in its accepted order did not win: ${puzzle}")
+endif()
+file(READ ${OUT}/window.log log)
+if(NOT log MATCHES "Demo.json: difficulty")
+  message(FATAL_ERROR "the watch window did not show the doctor's findings: ${log}")
+endif()
+message(STATUS "a new level won in the watch window; screenshots in ${OUT}")
