@@ -95,18 +95,21 @@ Files& TheFiles() {
   return files;
 }
 
+// A fresh temporary store holding the file's events; false (the benchmark skipped) otherwise.
+bool Stored(benchmark::State& state, EventStore& store, const std::string& events) {
+  std::string error;
+  IngestStats stats;
+  if (store.Open("", error) && store.Ingest({events}, stats, error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void BM_IngestEvents(benchmark::State& state) {
   const long long count = state.range(0);
   const std::string events = TheFiles().Events(count);
   for (auto _ : state) {
     EventStore store;
-    std::string error;
-    IngestStats stats;
-    if (!store.Open("", error) || !store.Ingest({events}, stats, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(stats.Events);
+    if (!Stored(state, store, events)) return;
   }
   state.counters["events_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -115,12 +118,8 @@ BENCHMARK(BM_IngestEvents)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRe
 void BM_ReportFigures(benchmark::State& state) {
   const long long count = state.range(0);
   EventStore store;
+  if (!Stored(state, store, TheFiles().Events(count))) return;
   std::string error;
-  IngestStats stats;
-  if (!store.Open("", error) || !store.Ingest({TheFiles().Events(count)}, stats, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   ReportContext context;
   for (auto _ : state) {
     ReportFigures figures;
@@ -142,12 +141,8 @@ void BM_WholeReport10M(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     EventStore store;
+    if (!Stored(state, store, events)) return;
     std::string error;
-    IngestStats stats;
-    if (!store.Open("", error) || !store.Ingest({events}, stats, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
     const auto t1 = std::chrono::steady_clock::now();
     ReportFigures f;
     if (!ComputeFigures(store, ReportContext{}, f, error)) {

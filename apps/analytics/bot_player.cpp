@@ -48,6 +48,8 @@ BotTraits BotTraits::Draw(BotRandom& random) {
   t.QuitAfterFailChance = random.Range(0.03, 0.35);
   t.SessionMinutes = random.Range(2, 10);
   t.ReturnChance = random.Range(0.15, 0.85);
+  t.ReturnFade = random.Range(0.8, 1.0);
+  t.QuitForGoodChance = random.Range(0.0, 0.12);
   t.MaxSessionsPerDay = 1 + static_cast<int>(random.Index(3));
   t.TakeOfferChance = random.Range(0, 0.8);
   t.WatchToEndChance = random.Range(0.7, 1.0);
@@ -431,8 +433,10 @@ bool RunBotPlayer(const BotPlayerOptions& options, BotSummary& summary, std::str
   std::map<std::string, int> failures;
   int launch = 0;
   for (int day = 0; day <= options.Days; ++day) {
-    // The first day is the install: the player always plays it.
-    if (day > 0 && !random.Chance(traits.ReturnChance)) continue;
+    // The first day is the install: the player always plays it. Later days grow less likely,
+    // and a player may drop the game for good, as real audiences do.
+    if (day > 0 && random.Chance(traits.QuitForGoodChance)) break;
+    if (day > 0 && !random.Chance(traits.ReturnChance * std::pow(traits.ReturnFade, day - 1))) continue;
     ++summary.ActiveDays;
     const int sessions = 1 + static_cast<int>(random.Index(static_cast<size_t>(traits.MaxSessionsPerDay)));
     double hour = random.Range(7, 20);

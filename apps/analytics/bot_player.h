@@ -45,8 +45,11 @@ struct BotTraits {
   double QuitAfterFailChance = 0.2;
   /// Mean minutes of one session.
   double SessionMinutes = 6;
-  /// Chance to play on a given later day.
+  /// Chance to play on the day after the first; later days fade by `ReturnFade` a day.
   double ReturnChance = 0.5;
+  double ReturnFade = 0.9;
+  /// Chance, each day, to give the game up for good.
+  double QuitForGoodChance = 0.05;
   /// Most sessions on a day played at all (at least 1).
   int MaxSessionsPerDay = 2;
   /// Chance to take a rewarded offer (claim more, keep a theme, gems for an ad).

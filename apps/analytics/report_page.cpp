@@ -88,7 +88,7 @@ std::string HorizontalBars(const std::vector<Bar>& bars, const std::string& titl
   for (const Bar& b : bars) top = std::max(top, b.value);
   top = top > 0 ? top : 1;
   // Drawn about as wide as a phone, so that its text keeps its size there.
-  const int rowHeight = 26, labelWidth = 170, barWidth = 150, width = labelWidth + barWidth + 70;
+  const int rowHeight = 26, labelWidth = 170, barWidth = 140, width = labelWidth + barWidth + 90;
   const int height = rowHeight * static_cast<int>(bars.size()) + 8;
   std::ostringstream s;
   s << "<svg class=\"chart bars\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\" aria-label=\"" << HtmlEscape(title)
@@ -123,7 +123,9 @@ struct LevelSeries {
 std::string LevelChart(const LevelSeries& series, const std::string& title) {
   if (series.levels.empty()) return "<p class=\"note\">No level was played.</p>";
   const int maxLevel = *std::max_element(series.levels.begin(), series.levels.end());
-  const double step = 6;
+  // Four units a level: the whole order fits a desktop page at about its own size, and a
+  // phone scrolls it sideways at the same size instead of shrinking its text.
+  const double step = 4;
   const int left = 56, right = series.overlay.empty() ? 16 : 56, top = 26, bottom = 40;
   const int plotWidth = std::max(560, static_cast<int>(step * maxLevel));
   const int plotHeight = 240;
@@ -142,7 +144,7 @@ std::string LevelChart(const LevelSeries& series, const std::string& title) {
 
   std::ostringstream s;
   s << "<div class=\"scroll\"><svg class=\"chart wide\" viewBox=\"0 0 " << width << ' ' << height
-    << "\" style=\"min-width:" << std::min(width, std::max(640, width / 2)) << "px\" role=\"img\" aria-label=\""
+    << "\" style=\"min-width:" << std::min(width, 900) << "px\" role=\"img\" aria-label=\""
     << HtmlEscape(title) << "\">";
   for (int i = 0; i <= 4; ++i) {
     const double v = yTop * i / 4;
@@ -164,6 +166,9 @@ std::string LevelChart(const LevelSeries& series, const std::string& title) {
     s << "<text class=\"axis-title overlay-tick\" x=\"" << left + plotWidth + right - 2 << "\" y=\"14\" text-anchor=\"end\">"
       << HtmlEscape(series.overlayTitle) << "</text>";
   const double barWidth = std::max(1.0, xStep * 0.78);
+  // Labels of strong bars close together are stacked so that their numbers stay readable.
+  double lastLabelX = -1e9;
+  int stack = 0;
   for (size_t i = 0; i < series.levels.size(); ++i) {
     if (!series.values[i]) continue;
     const int L = series.levels[i];
@@ -176,10 +181,13 @@ std::string LevelChart(const LevelSeries& series, const std::string& title) {
     if (!series.whiskers.empty() && series.whiskers[i])
       s << "<line class=\"whisker\" x1=\"" << Format("%.2f", x(L)) << "\" x2=\"" << Format("%.2f", x(L)) << "\" y1=\""
         << Format("%.1f", y(v)) << "\" y2=\"" << Format("%.1f", y(*series.whiskers[i])) << "\"/>";
-    if (strong)
+    if (strong) {
+      stack = x(L) - lastLabelX < 18 ? (stack + 1) % 3 : 0;
+      lastLabelX = x(L);
+      const double above = series.whiskers.empty() || !series.whiskers[i] ? y(v) : y(*series.whiskers[i]);
       s << "<text class=\"mark\" x=\"" << Format("%.1f", x(L)) << "\" y=\""
-        << Format("%.1f", std::max<double>(top - 4, (series.whiskers.empty() || !series.whiskers[i] ? y(v) : y(*series.whiskers[i])) - 5))
-        << "\" text-anchor=\"middle\">" << L << "</text>";
+        << Format("%.1f", std::max<double>(top + 8, above - 5 - 11 * stack)) << "\" text-anchor=\"middle\">" << L << "</text>";
+    }
   }
   if (!series.overlay.empty()) {
     std::string points;
