@@ -17,6 +17,7 @@
 #include "level_art.h"
 #include "level_design.h"
 #include "level_generator.h"
+#include "level_scene.h"
 #include "level_subjects.h"
 
 namespace crease {
@@ -63,6 +64,11 @@ TEST(LevelGen, FreshRunReproducesEveryCommittedLevelPictureAndTableAndLeavesNoSt
   }
   EXPECT_TRUE(differing.empty()) << differing.size() << " files differ from a fresh run, first: "
                                  << (differing.empty() ? "" : differing.front()) << " (run the 'levels' target and commit)";
+  // Levels made by hand are the author's, not the generator's.
+  for (const std::string& name : HandMadeLevels()) {
+    generated.insert("Scenes/" + name + ".json");
+    generated.insert(AtlasPath(name) + ".png");
+  }
   std::vector<std::string> stale;
   for (const auto& e : fs::directory_iterator(fs::path(CREASE_CONTENT_DIR) / "Sprites/Levels")) {
     std::string rel = "Sprites/Levels/" + e.path().filename().string();
@@ -85,7 +91,30 @@ TEST(LevelGen, WritesOneLevelPerDistinctOrderNameAndPerThemeRunName) {
   for (const ThemeRow& t : Themes()) expected.insert(t.run.begin(), t.run.end());
   std::set<std::string> planned;
   for (const LevelPlan& p : Fresh().report.plans) EXPECT_TRUE(planned.insert(p.name).second) << "twice: " << p.name;
+  for (const std::string& name : HandMadeLevels()) EXPECT_TRUE(planned.insert(name).second) << "made by hand and generated: " << name;
   EXPECT_EQ(planned, expected);
+}
+
+// A level made by hand is designed but not written, and the levels after it come out as the
+// whole run makes them.
+TEST(LevelGen, AHandMadeLevelIsLeftAloneAndTheLevelsAfterItStayTheSame) {
+  GenerateOptions options;
+  options.only = {"1", "3"};
+  options.handMade = {"1"};
+  std::vector<assetgen::GeneratedFile> files;
+  ASSERT_TRUE(GenerateLevels(options, files));
+  std::set<std::string> paths;
+  for (const auto& f : files) {
+    paths.insert(f.path);
+    for (const auto& whole : Fresh().files) {
+      if (whole.path == f.path) {
+        EXPECT_EQ(whole.bytes, f.bytes) << f.path;
+      }
+    }
+  }
+  EXPECT_FALSE(paths.count("Scenes/1.json"));
+  EXPECT_FALSE(paths.count(AtlasPath("1") + ".png"));
+  EXPECT_TRUE(paths.count("Scenes/3.json"));
 }
 
 // The check the game runs, on the worked example of a puzzle with a shared number and an

@@ -1,6 +1,7 @@
 #include "level_generator.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -148,6 +149,18 @@ std::string ThemeAssetTable(const std::vector<ThemeRow>& themes) {
 
 }  // namespace
 
+std::vector<std::string> HandMadeLevels() {
+  std::vector<std::string> names;
+  std::ifstream in(CREASE_HAND_MADE_LEVELS);
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(0, line.find('#'));
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    names.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+  }
+  return names;
+}
+
 bool GenerateLevels(const GenerateOptions& options, std::vector<assetgen::GeneratedFile>& out,
                     GenerateReport* report) {
   std::vector<assetgen::GeneratedFile> files;
@@ -169,6 +182,7 @@ bool GenerateLevels(const GenerateOptions& options, std::vector<assetgen::Genera
     plan.richness = RichnessForTier(tier);
     if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), name) == options.only.end())
       continue;
+    if (std::find(options.handMade.begin(), options.handMade.end(), name) != options.handMade.end()) continue;
     AtlasLayout layout = LayoutFor(plan);
     files.push_back({"Scenes/" + name + ".json", SceneText(LevelScene(plan, layout))});
     files.push_back({AtlasPath(name).substr(0) + ".png", PaintAtlas(plan, layout)});

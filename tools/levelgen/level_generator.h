@@ -45,10 +45,17 @@ std::vector<int> SubjectSchedule(uint64_t seed);
 /// How rich a tier's pictures are (0: the scene's own elements; 2: every companion and detail).
 int RichnessForTier(int tier);
 
+/// Levels made by hand (`crease level new`, then edited), from tools/levelgen/hand_made_levels.txt:
+/// one name a line, '#' starts a comment. The generator still designs them, so that the levels
+/// after them come out the same, but leaves their scene and picture in content/ as they are.
+std::vector<std::string> HandMadeLevels();
+
 struct GenerateOptions {
   uint64_t seed = kDefaultSeed;
   /// Only these level names (all when empty); the tables and the closing screen come always.
   std::vector<std::string> only;
+  /// Levels whose files are not written (the hand-made ones by default).
+  std::vector<std::string> handMade = HandMadeLevels();
 };
 
 struct GenerateReport {
