@@ -33,6 +33,12 @@ class Component : public Object {
   World& GetWorld() const;
   /// The type name used in scene files and by the component registry.
   virtual const char* TypeName() const = 0;
+  /// A small number for the component's class, the same for every component of that class in
+  /// the run (the component look-ups index their tables with it).
+  int TypeSlot() const {
+    if (_typeSlot < 0) _typeSlot = TypeSlotOfThis();
+    return _typeSlot;
+  }
 
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
@@ -60,7 +66,10 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
+  /// Every frame while active and enabled. A component that keeps the default gets no
+  /// per-frame calls (the default tells the world so on its first call): an override must
+  /// not call it.
+  virtual void OnFrame();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -71,6 +80,8 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneNode;
+  int TypeSlotOfThis() const;
+  mutable int _typeSlot = -1;
   SceneNode* _node = nullptr;
   bool _enabled = true;
   bool _created = false;
@@ -78,6 +89,7 @@ class Component : public Object {
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool _destroying = false;
   bool _destroyedCalled = false;
+  bool _noFrameCalls = false;
 };
 
 /// Declares the type name of a component class: `CREASE_COMPONENT(FoldPlateController)`.

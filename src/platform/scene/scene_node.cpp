@@ -65,6 +65,7 @@ size_t SceneNode::SiblingIndex() const {
 }
 
 void SceneNode::SetSiblingIndex(size_t index) {
+  _world->NoteStructureChange();
   auto& list = _parent ? _parent->_children : _scene->_roots;
   size_t from = SiblingIndex();
   auto self = std::move(list[from]);
@@ -86,6 +87,7 @@ bool SceneNode::IsChildOf(const SceneNode* ancestor) const {
 }
 
 std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
+  _world->NoteStructureChange();
   auto& list = _parent ? _parent->_children : _scene->_roots;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == this) {
@@ -99,6 +101,7 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
 }
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child) {
+  _world->NoteStructureChange();
   child->_parent = this;
   child->SetSceneRecursive(_scene);
   _children.push_back(std::move(child));
@@ -276,6 +279,7 @@ void SceneNode::LookAt(Vec3 target, Vec3 up) {
 Component* SceneNode::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->_node = this;
+  _world->NoteStructureChange();
   _components.push_back(std::move(component));
   _world->RegisterComponent(raw);
   if (!_world->IsLoading() && ActiveInHierarchy()) _world->CreateAndEnable(raw);

@@ -25,23 +25,23 @@ struct NodePoseAccess;
 enum class Space { Self, World };
 
 namespace detail {
+// A small number per component class, handed out the first time a class is met (see
+// Component::TypeSlot).
+int TypeSlotOf(const std::type_info& type);
+
 // `dynamic_cast<T*>(c)` answered from a table per T: whether a component is a T depends only
 // on its dynamic type, and the library's cast (which compares type names along the whole
 // class chain) was most of a frame's cost in interface-heavy scenes, where every node is asked
-// for its rectangle, safe area and layout group each frame. A type is cast once, the first
-// time it is met; later answers are a pointer comparison.
+// for its rectangle, safe area and layout group each frame. A class is cast once, the first
+// time it is met as a possible T; later answers are one look-up by the class's slot.
 template <class T, class C>
 T* ComponentAs(C* c) {
-  struct Known {
-    const std::type_info* type;
-    bool isA;
-  };
-  static std::vector<Known> known;
-  const std::type_info* type = &typeid(*c);
-  for (const Known& k : known)
-    if (k.type == type) return k.isA ? static_cast<T*>(c) : nullptr;
+  static std::vector<signed char> known;  // per class slot: -1 not met yet, 0 not a T, 1 a T
+  const size_t slot = static_cast<size_t>(c->TypeSlot());
+  if (slot < known.size() && known[slot] >= 0) return known[slot] ? static_cast<T*>(c) : nullptr;
   T* t = dynamic_cast<T*>(c);
-  known.push_back({type, t != nullptr});
+  if (slot >= known.size()) known.resize(slot + 1, -1);
+  known[slot] = t != nullptr ? 1 : 0;
   return t;
 }
 }  // namespace detail
@@ -182,15 +182,12 @@ class SceneNode final : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (auto& c : _children)
-      if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    return FindInChildren<T>(includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    CollectInChildren<T>(out, includeInactive);
+    if (includeInactive || ActiveInHierarchy()) CollectInChildren<T>(out, includeInactive);
     return out;
   }
 
@@ -211,12 +208,22 @@ class SceneNode final : public Object {
   friend class Scene;
   SceneNode(World* world, Scene* scene, std::string name);
 
+  // Below a node that is active in the hierarchy, a child is exactly when it is active
+  // itself: the searches ask each node once instead of walking up from every node.
+  template <class T>
+  T* FindInChildren(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (auto& c : _children)
+      if (includeInactive || c->_active)
+        if (T* t = c->FindInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : _components)
       if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroying(c.get())) out.push_back(t);
-    for (auto& c : _children) c->CollectInChildren<T>(out, includeInactive);
+    for (auto& c : _children)
+      if (includeInactive || c->_active) c->CollectInChildren<T>(out, includeInactive);
   }
   static bool IsComponentDestroying(const Component* c);
 

@@ -63,6 +63,7 @@ World::~World() {
 
 // Unity of creation and enabling: OnCreate once, then OnEnable if enabled.
 void World::CreateAndEnable(Component* c) {
+  NoteActivityChange();
   if (!c->_created) {
     c->_created = true;
     c->OnCreate();
@@ -74,16 +75,23 @@ void World::CreateAndEnable(Component* c) {
 }
 
 void World::RegisterComponent(Component* c) {
+  NoteActivityChange();
   _components.push_back(c);
   _pendingFirstFrame.push_back(Ref<Component>(c));
 }
 
 void World::UnregisterComponent(Component* c) {
-  auto it = std::find(_components.begin(), _components.end(), c);
-  if (it != _components.end()) *it = nullptr;
+  NoteActivityChange();
+  // From the back: what goes is mostly what came last (a level's components).
+  auto it = std::find(_components.rbegin(), _components.rend(), c);
+  if (it != _components.rend()) {
+    *it = nullptr;
+    _componentsHaveHoles = true;
+  }
 }
 
 void World::NotifyActivation(SceneNode* node, bool active) {
+  NoteActivityChange();
   for (size_t i = 0; i < node->_components.size(); ++i) {
     Component* c = node->_components[i].get();
     if (c->_destroying) continue;
@@ -96,6 +104,7 @@ void World::NotifyActivation(SceneNode* node, bool active) {
 }
 
 void World::NotifyComponentEnabled(Component* c, bool enabled) {
+  NoteActivityChange();
   if (!c->_node->ActiveInHierarchy() || IsLoading()) return;
   if (enabled) CreateAndEnable(c);
   else RunDisable(c, false);
@@ -180,11 +189,13 @@ void World::CallDestroyRecursive(SceneNode* node) {
   for (auto& c : node->_components)
     if (c) RunDestroy(c.get());
   node->_destroying = true;
+  NoteActivityChange();
 }
 
 void World::UnloadScene(Scene* scene) {
   auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
   if (it == _scenes.end()) return;
+  NoteStructureChange();
   for (auto& r : scene->_roots) CallDestroyRecursive(r.get());
   std::unique_ptr<Scene> owned = std::move(*it);
   _scenes.erase(it);
@@ -198,6 +209,7 @@ SceneNode* World::CreateNode(std::string name, Scene* scene) {
   auto node = std::unique_ptr<SceneNode>(new SceneNode(this, scene, std::move(name)));
   SceneNode* raw = node.get();
   scene->_roots.push_back(std::move(node));
+  NoteStructureChange();
   return raw;
 }
 
@@ -246,6 +258,7 @@ void World::Destroy(SceneNode* node) {
 void World::Destroy(Component* component) {
   if (!component || component->_destroying) return;
   component->_destroying = true;
+  NoteActivityChange();
   _destroyComponents.push_back(Ref<Component>(component));
 }
 
@@ -268,6 +281,7 @@ void World::FlushDestroyed() {
       UnregisterComponent(c);
       auto it = std::find_if(n->_components.begin(), n->_components.end(), [&](auto& p) { return p.get() == c; });
       if (it != n->_components.end()) n->_components.erase(it);
+      NoteStructureChange();
     }
     auto nodes = std::move(_destroyNodes);
     _destroyNodes.clear();
@@ -278,7 +292,11 @@ void World::FlushDestroyed() {
       DestroyNow(n->DetachFromOwner());
     }
   }
-  std::erase(_components, nullptr);
+  if (_componentsHaveHoles) {
+    std::erase(_components, nullptr);
+    _componentsHaveHoles = false;
+    NoteActivityChange();  // the kept per-frame list holds positions in _components
+  }
 }
 
 // --- frame loop -----------------------------------------------------------------------------
@@ -311,6 +329,37 @@ void World::RemoveSystem(uint64_t id) {
   std::erase_if(_systems, [&](auto& s) { return s.first == id; });
 }
 
+void World::RebuildFrameCalls() {
+  _frameCalls.clear();
+  for (size_t i = 0; i < _components.size(); ++i) {
+    const Component* c = _components[i];
+    if (c && c->_started && !c->_noFrameCalls && c->IsActiveAndEnabled()) _frameCalls.push_back(i);
+  }
+  _frameCallsVersion = _activityVersion;
+  _frameCallsStale = false;
+}
+
+// Per-frame calls, over the components that existed when the phase began, in creation order.
+// The kept list holds exactly those that would be called; once a call changes what is active,
+// the rest of the phase asks every component as it comes.
+void World::RunFrameCalls() {
+  if (_frameCallsStale || _frameCallsVersion != _activityVersion) RebuildFrameCalls();
+  const size_t n = _components.size();
+  const uint64_t version = _activityVersion;
+  size_t next = 0;
+  for (size_t k = 0; k < _frameCalls.size() && _activityVersion == version; ++k) {
+    const size_t i = _frameCalls[k];
+    next = i + 1;
+    _components[i]->OnFrame();
+  }
+  if (_activityVersion == version) return;
+  for (size_t i = next; i < n; ++i) {
+    Component* c = _components[i];
+    if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
+    c->OnFrame();
+  }
+}
+
 void World::RunAfterFrame(std::function<void()> fn) { _afterFrame.push_back(std::move(fn)); }
 
 void World::Tick(float dt) {
@@ -321,8 +370,10 @@ void World::Tick(float dt) {
 
   _input->BeginFrame();
 
-  // First-frame calls. Components that are not active yet stay pending.
-  {
+  // First-frame calls. Components that are not active yet stay pending; while nothing that
+  // could start one changed, there is nothing to look at.
+  if (_firstFrameVersion != _activityVersion) {
+    _firstFrameVersion = _activityVersion;  // what the calls below change marks it again
     std::vector<Ref<Component>>& pending = _firstFrameBatch;
     std::vector<Ref<Component>>& still = _firstFrameStill;
     pending.clear();
@@ -336,6 +387,7 @@ void World::Tick(float dt) {
         continue;
       }
       c->_started = true;
+      NoteActivityChange();
       c->OnFirstFrame();
     }
     // Keep those still waiting ahead of any added during the calls above.
@@ -343,15 +395,7 @@ void World::Tick(float dt) {
     _pendingFirstFrame.swap(still);
   }
 
-  // Per-frame calls, over the components that existed when the phase began.
-  {
-    const size_t n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = _components[i];
-      if (!c || !c->_started || !c->IsActiveAndEnabled()) continue;
-      c->OnFrame();
-    }
-  }
+  RunFrameCalls();
 
   {
     // A snapshot: a system may add or remove systems; one removed during the phase still

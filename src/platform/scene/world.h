@@ -108,6 +108,14 @@ class World {
   SceneNode* CreateNode(std::string name, Scene* scene = nullptr);
   /// Moves a root node (or the root of this node) into the persistent scene.
   void KeepAcrossLoads(SceneNode* node);
+  /// Counts changes of the hierarchy: nodes added, moved, reordered or removed, components
+  /// added or removed. Systems that keep what they found in the tree (the interface layout)
+  /// compare it to know when to look again.
+  uint64_t StructureVersion() const { return _structureVersion; }
+  void NoteStructureChange() { ++_structureVersion; }
+  /// Counts changes of what is live: components added, removed, created, enabled, disabled,
+  /// started or destroyed, nodes shown or hidden.
+  uint64_t ActivityVersion() const { return _activityVersion; }
 
   /// Finds a node: "A/B/C" from a root of a loaded scene or of the persistent scene (loaded
   /// scenes first, then the persistent one); "//Name" the first node of that name anywhere,
@@ -197,8 +205,15 @@ class World {
   void CreateAndEnable(Component* c);
   void NotifyActivation(SceneNode* node, bool active);
   void NotifyComponentEnabled(Component* c, bool enabled);
+  /// A component's OnFrame turned out to be the empty default: it leaves the per-frame calls.
+  void NotifyNoFrameCalls() { _frameCallsStale = true; }
 
  private:
+  // Until what is live changes, a frame skips the first-frame phase and runs the per-frame
+  // calls from a kept list.
+  void NoteActivityChange() { ++_activityVersion; }
+  void RebuildFrameCalls();
+  void RunFrameCalls();
   void DestroyNow(std::unique_ptr<SceneNode> node);
   void CallDestroyRecursive(SceneNode* node);
   // The one disable and the one destroy sequence every site uses (hooks first, routines last).
@@ -209,6 +224,14 @@ class World {
   double _time = 0;
   float _dt = 0;
   uint64_t _frame = 0;
+  uint64_t _structureVersion = 0;
+  uint64_t _activityVersion = 1;
+  uint64_t _firstFrameVersion = 0;  // _activityVersion when the first-frame phase last ran
+  uint64_t _frameCallsVersion = 0;  // ... when _frameCalls was built
+  bool _frameCallsStale = false;
+  // Indices into _components of the started, active, enabled components with an OnFrame of
+  // their own, in creation order.
+  std::vector<size_t> _frameCalls;
   int _loadDepth = 0;
   bool _inFrame = false;
   // Shared so that the frame can take a snapshot of the list (a system may add or remove
@@ -221,6 +244,7 @@ class World {
   std::unique_ptr<Scene> _persistent;
   Scene* _activeScene = nullptr;
   std::vector<Component*> _components;
+  bool _componentsHaveHoles = false;
   std::vector<Ref<Component>> _pendingFirstFrame;
   // The first-frame phase's working lists, kept for their capacity (components on inactive
   // nodes stay pending frame after frame).
