@@ -103,6 +103,17 @@ bool ParseProperty(const std::string& text, Prop& prop, int& component, int& cou
   return false;
 }
 
+// A usable track's property as Prepare parsed it, packed into its entry of _trackOk (which
+// reads 0 for a skipped track), so that a frame does not parse the property text again.
+int PackTrack(Prop prop, int component, int count) {
+  return 1 | static_cast<int>(prop) << 8 | (component + 1) << 16 | count << 24;
+}
+void UnpackTrack(int packed, Prop& prop, int& component, int& count) {
+  prop = static_cast<Prop>((packed >> 8) & 0xff);
+  component = ((packed >> 16) & 0xff) - 1;
+  count = (packed >> 24) & 0xff;
+}
+
 SceneNode* TrackNode(SceneNode* root, const std::string& path) {
   if (path.empty() || path == ".") return root;
   return root->Find(path);
@@ -229,7 +240,7 @@ void Animator::Prepare() {
         why = "no node at path '" + track.Path + "'";
       }
       if (!ok) Log::Error("Animator on '" + where + "' state '" + state.Name + "': " + why + "; track skipped");
-      _trackOk[s].push_back(ok ? 1 : 0);
+      _trackOk[s].push_back(ok ? PackTrack(prop, comp, count) : 0);
     }
   }
 }
@@ -305,7 +316,7 @@ void Animator::Evaluate() {
     const AnimationTrack& track = s->Tracks[t];
     Prop prop;
     int comp = -1, count = 0;
-    ParseProperty(track.Property, prop, comp, count);
+    UnpackTrack(_trackOk[si][t], prop, comp, count);
     SceneNode* target = TrackNode(Node(), track.Path);
     if (!target) continue;
     float v[4] = {0, 0, 0, 0};

@@ -134,7 +134,7 @@ class Animator : public Component {
   uint64_t _enteredFrame = 0;
   bool _prepared = false;
   size_t _preparedTracks = 0;
-  std::vector<std::vector<int>> _trackOk;  // per state, per track: 1 usable, 0 skipped
+  std::vector<std::vector<int>> _trackOk;  // per state, per track: its parsed property, 0 skipped
 };
 
 }  // namespace crease

@@ -91,28 +91,73 @@ void Canvas::OnDisable() {
 
 void Canvas::Layout() {
   if (!IsRootCanvas()) return;
+  World& world = GetWorld();
   SceneNode* node = Node();
+  Input& in = world.GetInput();
+  const Vec3 parentScale = node->Parent() ? node->Parent()->LossyScale() : Vec3(1);
+  const LayoutKey key{world.StructureVersion(), in.ScreenWidth(), in.ScreenHeight(), in.SafeAreaInsets(),
+                      ReferenceSize, Scaling, Match, parentScale};
+  const bool all = !(key == _layoutKey);
+  if (all) {
+    _layoutKey = key;
+    _layoutScale = ScaleFactor();
+    _layoutSize = ScreenSize() / _layoutScale;
+    _layoutRect = RectTransform::Of(node);  // components come and go only with a new key
+  }
+
   // Place the canvas so that its world space is screen pixels.
-  float s = ScaleFactor();
-  Vec2 screen = ScreenSize();
-  Vec3 parentScale = node->Parent() ? node->Parent()->LossyScale() : Vec3(1);
+  const float s = _layoutScale;
+  const Vec2 screen{static_cast<float>(std::max(key.screenWidth, 1)), static_cast<float>(std::max(key.screenHeight, 1))};
   auto safeDiv = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
   Vec3 scale{safeDiv(s, parentScale.x), safeDiv(s, parentScale.y), safeDiv(1, parentScale.z)};
   if (node->LocalScale() != scale) node->SetLocalScale(scale);
   if (node->Rotation() != Quat(1, 0, 0, 0)) node->SetRotation(Quat(1, 0, 0, 0));
   Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
   if (glm::any(glm::greaterThan(glm::abs(node->Position() - centre), Vec3(1e-4f)))) node->SetPosition(centre);
-  if (auto* rt = RectTransform::Of(node)) {
+  const Vec2 size = _layoutSize;
+  RectTransform* rt = _layoutRect;
+  if (rt) {
+    if (!all && !rt->_layoutChanged && !rt->_childChanged) return;  // nothing changed
     rt->AnchorMin = rt->AnchorMax = rt->Pivot = Vec2(0.5f);
-    rt->SizeDelta = Size();
+    rt->SizeDelta = size;
+    rt->_layoutChanged = rt->_childChanged = false;
   }
-  // Top down, inactive subtrees included, so a panel that is shown later is already in place.
+  const RectTransform::Frame frame{size, {0.5f, 0.5f}, true};
   for (size_t i = 0; i < node->ChildCount(); ++i) {
-    node->Child(i)->ForEachInSubtree([](SceneNode* n) {
-      if (auto* sa = n->GetComponent<SafeArea>(); sa && sa->Enabled()) sa->Apply();
-      if (auto* rt = RectTransform::Of(n)) rt->ApplyLayout();
-      if (auto* lg = n->GetComponent<LayoutGroup>(); lg && lg->Enabled() && n->ActiveInHierarchy()) lg->Arrange();
-    });
+    SceneNode* child = node->Child(i);
+    LayoutNode(child, frame, child->ActiveSelf(), all || !rt, all || !rt);
+  }
+}
+
+// One node of the pass: its safe area, its place in the parent's frame, its layout group,
+// then the children that need it. `all` lays out every node; `parentChanged` says the
+// parent's frame is not the one this node was laid out in last.
+void Canvas::LayoutNode(SceneNode* node, const RectTransform::Frame& parent, bool active, bool all,
+                        bool parentChanged) {
+  RectTransform* rt = RectTransform::Of(node);
+  RectTransform::Frame frame;  // a node that is not an interface node frames nothing
+  bool childrenChanged = all;
+  if (rt) {
+    const bool self = all || parentChanged || rt->_layoutChanged;
+    if (!self && !rt->_childChanged) return;
+    if (self) {
+      if (auto* sa = node->GetComponent<SafeArea>(); sa && sa->Enabled()) sa->Apply();
+      rt->ApplyLayoutIn(parent);
+      if (auto* lg = node->GetComponent<LayoutGroup>(); lg && lg->Enabled() && active) lg->Arrange();
+      rt->_layoutChanged = false;
+      // The arithmetic of RectTransform::Size(), on the frame handed down.
+      frame = {parent.size * (rt->AnchorMax - rt->AnchorMin) + rt->SizeDelta, rt->Pivot, true};
+      childrenChanged = childrenChanged || !(frame == rt->_childFrame);
+      rt->_childFrame = frame;
+    } else {
+      frame = rt->_childFrame;
+    }
+    if (!childrenChanged && !rt->_childChanged) return;
+    rt->_childChanged = false;
+  }
+  for (size_t i = 0; i < node->ChildCount(); ++i) {
+    SceneNode* child = node->Child(i);
+    LayoutNode(child, frame, active && child->ActiveSelf(), all, childrenChanged);
   }
 }
 

@@ -22,9 +22,11 @@
 ///
 /// Draw order inside a canvas is the hierarchy order, depth first: later siblings and
 /// children draw above earlier ones.
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_rect.h"
 
 namespace crease {
@@ -56,8 +58,12 @@ class Canvas : public Component {
   /// Active, enabled root canvas: drawn and hit.
   bool IsLive() const;
 
-  /// Places the canvas node and lays out every rectangle below (safe areas, layout groups,
-  /// anchored positions kept across size changes). Runs each frame and before hit tests.
+  /// Places the canvas node and lays out the rectangles below (safe areas, layout groups,
+  /// anchored positions kept across size changes). Runs each frame and before hit tests and
+  /// queries, top down, handing each child its parent's rectangle, and only where something
+  /// changed (rect_transform.h): with nothing changed it costs a few comparisons. A new
+  /// screen size, safe area or canvas setting, or a node added, moved or removed, lays out
+  /// the whole tree, hidden panels included, so that they are in place when shown.
   void Layout();
 
   /// The topmost raycast target under the screen point, or null (hierarchy order reversed,
@@ -72,7 +78,25 @@ class Canvas : public Component {
   void OnDisable() override;
 
  private:
+  // Everything outside the rectangles that the layout depends on; a change lays out the
+  // whole tree.
+  struct LayoutKey {
+    uint64_t structure = ~0ull;
+    int screenWidth = 0, screenHeight = 0;
+    Vec4 insets{0};
+    Vec2 referenceSize{0};
+    ScaleMode scaling = ScaleMode::FitReference;
+    float match = 0;
+    Vec3 parentScale{0};
+    friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+  };
+  void LayoutNode(SceneNode* node, const RectTransform::Frame& parent, bool active, bool all, bool parentChanged);
+
   uint64_t _layer = 0;
+  LayoutKey _layoutKey;
+  float _layoutScale = 1;  // ScaleFactor() and Size() for _layoutKey
+  Vec2 _layoutSize{0};
+  RectTransform* _layoutRect = nullptr;
 };
 
 }  // namespace crease

@@ -20,8 +20,9 @@ CanvasGroup::State CanvasGroup::Evaluate(const SceneNode* node) {
   State s;
   for (const SceneNode* n = node; n; n = n->Parent()) {
     bool stop = false;
-    for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->Enabled()) continue;
+    for (size_t i = 0; i < n->ComponentCount(); ++i) {
+      auto* g = detail::ComponentAs<CanvasGroup>(n->ComponentAt(i));
+      if (!g || g->IsDestroying() || !g->Enabled()) continue;
       s.alpha *= std::clamp(g->Alpha, 0.0f, 1.0f);
       s.interactable = s.interactable && g->Interactable;
       s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts;

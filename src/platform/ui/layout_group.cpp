@@ -41,6 +41,17 @@ void LayoutGroup::Reflect(Reflector& r) {
   r("Columns", Columns);
 }
 
+void LayoutGroup::LayoutChanged() {
+  _seen = Current();
+  if (auto* rt = RectTransform::Of(Node())) rt->MarkLayoutChanged();
+}
+
+void LayoutGroup::OnEnable() { LayoutChanged(); }
+void LayoutGroup::OnDisable() { LayoutChanged(); }
+void LayoutGroup::OnFrame() {
+  if (!(Current() == _seen)) LayoutChanged();
+}
+
 void LayoutGroup::Arrange() {
   auto* self = RectTransform::Of(Node());
   if (!self) return;

@@ -32,6 +32,26 @@ class LayoutGroup : public Component {
 
   void Reflect(Reflector& r) override;
   void Arrange();
+
+ protected:
+  // A field edited, or the component switched on or off, arranges the children again.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+
+ private:
+  struct Fields {
+    Arrangement kind;
+    Vec4 padding;
+    Vec2 spacing, align;
+    bool stretchCross, fitContent;
+    Vec2 cellSize;
+    int columns;
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  Fields Current() const { return {Kind, Padding, Spacing, Align, StretchCross, FitContent, CellSize, Columns}; }
+  void LayoutChanged();
+  Fields _seen{};
 };
 
 }  // namespace crease

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout_group.h"
 
 namespace crease {
 
@@ -16,30 +16,32 @@ namespace {
 
 // The frame a child is laid out in: the parent's size and pivot. A canvas node without a
 // RectTransform of its own (yet) still frames its children with the canvas size.
-bool ParentFrame(const SceneNode* parent, Vec2& size, Vec2& pivot) {
-  if (!parent) return false;
-  if (auto* p = RectTransform::Of(parent)) {
-    size = p->Size();
-    pivot = p->Pivot;
-    return true;
-  }
-  if (auto* c = parent->GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas()) {
-    size = c->Size();
-    pivot = {0.5f, 0.5f};
-    return true;
-  }
-  return false;
+RectTransform::Frame ParentFrame(const SceneNode* parent) {
+  if (!parent) return {};
+  if (auto* p = RectTransform::Of(parent)) return {p->Size(), p->Pivot, true};
+  if (auto* c = parent->GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas())
+    return {c->Size(), {0.5f, 0.5f}, true};
+  return {};
 }
 
 }  // namespace
 
+RectInput& RectInput::operator=(const Vec2& value) {
+  if (static_cast<const Vec2&>(*this) == value) return *this;
+  Vec2::operator=(value);
+  if (_owner) _owner->MarkLayoutChanged();
+  return *this;
+}
+
 RectTransform* RectTransform::Of(const SceneNode* node) { return node ? node->GetComponent<RectTransform>() : nullptr; }
 
 void RectTransform::Reflect(Reflector& r) {
-  r("AnchorMin", AnchorMin);
-  r("AnchorMax", AnchorMax);
-  r("Pivot", Pivot);
-  r("SizeDelta", SizeDelta);
+  // A scene file or the driver writes the fields in place, past RectInput's assignment.
+  if (r.IsReading()) MarkLayoutChanged();
+  r("AnchorMin", static_cast<Vec2&>(AnchorMin));
+  r("AnchorMax", static_cast<Vec2&>(AnchorMax));
+  r("Pivot", static_cast<Vec2&>(Pivot));
+  r("SizeDelta", static_cast<Vec2&>(SizeDelta));
   if (r.IsReading() && !_initialised) {
     Vec2 a = _initialAnchored;
     r("AnchoredPosition", a);
@@ -52,7 +54,33 @@ void RectTransform::Reflect(Reflector& r) {
   if (r.IsReading()) SetAnchoredPosition(a);
 }
 
-void RectTransform::OnCreate() { EnsureInitialised(); }
+void RectTransform::OnCreate() {
+  EnsureInitialised();
+  MarkLayoutChanged();
+}
+
+// Shown or hidden: the node is laid out again (it may have missed a change while hidden), and
+// a layout group above arranges its children again.
+void RectTransform::OnEnable() { MarkLayoutChanged(); }
+void RectTransform::OnDisable() { MarkLayoutChanged(); }
+
+void RectTransform::MarkLayoutChanged() {
+  _layoutChanged = true;
+  SceneNode* node = Node();
+  if (!node) return;
+  SceneNode* parent = node->Parent();
+  if (parent)
+    if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->Enabled())
+      if (auto* p = Of(parent)) p->_layoutChanged = true;
+  // Every rectangle above learns that something below changed; one that knows already has
+  // told those above it.
+  for (SceneNode* n = parent; n; n = n->Parent()) {
+    if (auto* p = Of(n)) {
+      if (p->_childChanged) break;
+      p->_childChanged = true;
+    }
+  }
+}
 
 bool RectTransform::IsCanvasDriven() const {
   auto* c = Node()->GetComponent<Canvas>();
@@ -61,16 +89,13 @@ bool RectTransform::IsCanvasDriven() const {
 
 Vec2 RectTransform::ParentSize() const {
   if (IsCanvasDriven()) return Node()->GetComponent<Canvas>()->Size();
-  Vec2 size{0}, pivot{0.5f};
-  if (ParentFrame(Node()->Parent(), size, pivot)) return size;
-  return {0, 0};
+  const Frame parent = ParentFrame(Node()->Parent());
+  return parent.valid ? parent.size : Vec2(0, 0);
 }
 
 Vec2 RectTransform::Size() const {
   if (IsCanvasDriven()) return Node()->GetComponent<Canvas>()->Size();
-  Vec2 size{0}, pivot{0.5f};
-  ParentFrame(Node()->Parent(), size, pivot);
-  return size * (AnchorMax - AnchorMin) + SizeDelta;
+  return ParentFrame(Node()->Parent()).size * (AnchorMax - AnchorMin) + SizeDelta;
 }
 
 void RectTransform::SetSize(Vec2 size) {
@@ -78,12 +103,13 @@ void RectTransform::SetSize(Vec2 size) {
   SizeDelta = size - parent * (AnchorMax - AnchorMin);
 }
 
-Vec2 RectTransform::AnchorReference() const {
-  Vec2 size{0}, pivot{0.5f};
-  if (!ParentFrame(Node()->Parent(), size, pivot)) return {0, 0};
-  Vec2 parentMin = -pivot * size;
-  return parentMin + size * (AnchorMin + (AnchorMax - AnchorMin) * Pivot);
+Vec2 RectTransform::AnchorReferenceIn(const Frame& parent) const {
+  if (!parent.valid) return {0, 0};
+  Vec2 parentMin = -parent.pivot * parent.size;
+  return parentMin + parent.size * (AnchorMin + (AnchorMax - AnchorMin) * Pivot);
 }
+
+Vec2 RectTransform::AnchorReference() const { return AnchorReferenceIn(ParentFrame(Node()->Parent())); }
 
 void RectTransform::EnsureInitialised() {
   if (_initialised || !Node()) return;
@@ -121,7 +147,12 @@ void RectTransform::SetAnchors(Vec2 anchorMin, Vec2 anchorMax) {
 void RectTransform::ApplyLayout() {
   EnsureInitialised();
   if (IsCanvasDriven()) return;
-  Vec2 ref = AnchorReference();
+  ApplyLayoutIn(ParentFrame(Node()->Parent()));
+}
+
+void RectTransform::ApplyLayoutIn(const Frame& parent) {
+  EnsureInitialised();
+  Vec2 ref = AnchorReferenceIn(parent);
   if (ref == _appliedReference) return;
   Vec3 p = Node()->LocalPosition();
   Node()->SetLocalPosition({p.x + ref.x - _appliedReference.x, p.y + ref.y - _appliedReference.y, p.z});
@@ -129,24 +160,28 @@ void RectTransform::ApplyLayout() {
 }
 
 namespace {
+// Applies the layout of every rectangle from the top of the chain down to `n`.
+void ApplyChainFrom(SceneNode* n) {
+  if (!n) return;
+  ApplyChainFrom(n->Parent());
+  if (auto* r = RectTransform::Of(n)) r->ApplyLayout();
+}
+
 // Brings the chain from the root canvas down to this node up to date before a query reads
 // world positions: the layout pass may not have run since the screen or a parent changed.
+// Under a root canvas that is the canvas's own pass, which only touches what changed.
 void ApplyChain(const RectTransform* rt) {
-  std::vector<RectTransform*> chain;
   Canvas* canvas = nullptr;
-  for (SceneNode* n = rt->Node(); n; n = n->Parent()) {
-    if (auto* r = RectTransform::Of(n)) chain.push_back(r);
+  for (SceneNode* n = rt->Node(); n; n = n->Parent())
     if (auto* c = n->GetComponent<Canvas>(); c && c->Enabled()) canvas = c;
-  }
   if (canvas && canvas->IsRootCanvas()) canvas->Layout();
-  else
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+  else ApplyChainFrom(rt->Node());
 }
 }  // namespace
 
 UiRect RectTransform::LocalRect() const {
   Vec2 size = Size();
-  Vec2 pivot = IsCanvasDriven() ? Vec2(0.5f) : Pivot;
+  Vec2 pivot = IsCanvasDriven() ? Vec2(0.5f) : Vec2(Pivot);
   return {-pivot * size, (Vec2(1) - pivot) * size};
 }
 

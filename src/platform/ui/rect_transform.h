@@ -17,6 +17,12 @@
 /// layout pass moves the node so that its anchored position stays what it was. Local z and
 /// rotation and scale are the node's own and untouched by layout.
 ///
+/// Layout runs top down from each root canvas (canvas.h) and only where something changed: a
+/// rectangle is laid out again when its anchors, pivot or size delta are assigned a different
+/// value, when its node is shown or hidden, and (with everything below it) when its parent's
+/// rectangle changed size. Assign those fields as whole values (`rt->SizeDelta = {w, h}`): a
+/// write through `.x` or `.y` is not seen (call `MarkLayoutChanged()` after one).
+///
 /// In scene files: AnchorMin, AnchorMax, Pivot, SizeDelta, AnchoredPosition (all [x, y]).
 /// AnchoredPosition defaults to [0, 0] and sets the node's local x and y when the component
 /// is read (a node's "position" member only keeps its z, unless the node comes from a
@@ -30,15 +36,29 @@
 namespace crease {
 
 class Canvas;
+class RectTransform;
+
+/// One of a rectangle's layout inputs: reads as the Vec2 it holds; assigning it a different
+/// value asks the next layout pass to lay its rectangle out again.
+class RectInput : public Vec2 {
+ public:
+  RectInput(RectTransform* owner, Vec2 value) : Vec2(value), _owner(owner) {}
+  RectInput(const RectInput&) = delete;
+  RectInput& operator=(const RectInput& value) { return *this = static_cast<const Vec2&>(value); }
+  RectInput& operator=(const Vec2& value);
+
+ private:
+  RectTransform* _owner;
+};
 
 class RectTransform : public Component {
   CREASE_COMPONENT(RectTransform)
  public:
-  Vec2 AnchorMin{0.5f, 0.5f};
-  Vec2 AnchorMax{0.5f, 0.5f};
-  Vec2 Pivot{0.5f, 0.5f};
+  RectInput AnchorMin{this, {0.5f, 0.5f}};
+  RectInput AnchorMax{this, {0.5f, 0.5f}};
+  RectInput Pivot{this, {0.5f, 0.5f}};
   /// Canvas units added to the anchored span (the whole size with equal anchors).
-  Vec2 SizeDelta{100, 100};
+  RectInput SizeDelta{this, {100, 100}};
 
   void Reflect(Reflector& r) override;
 
@@ -84,19 +104,44 @@ class RectTransform : public Component {
   /// Keeps the anchored position across a change of the parent's size (the layout pass
   /// calls this top down; queries call it for their chain).
   void ApplyLayout();
+  /// Asks the next layout pass to lay this rectangle out again, and its parent's when the
+  /// parent arranges its children (a layout group). Assigning a layout input does this.
+  void MarkLayoutChanged();
+
+  /// The rectangle a node lays its children out in: its size and pivot (canvas units).
+  /// `valid` is false under a node that is not an interface node (children then sit at their
+  /// anchored positions from the parent's origin).
+  struct Frame {
+    Vec2 size{0};
+    Vec2 pivot{0.5f};
+    bool valid = false;
+    friend bool operator==(const Frame&, const Frame&) = default;
+  };
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class Canvas;
   Vec2 AnchorReference() const;
+  // The anchor reference point inside a given parent frame; the same arithmetic as
+  // AnchorReference(), so the layout pass and the queries agree to the last bit.
+  Vec2 AnchorReferenceIn(const Frame& parent) const;
+  // ApplyLayout() with the parent's frame handed down by the pass.
+  void ApplyLayoutIn(const Frame& parent);
   void EnsureInitialised();
   bool IsCanvasDriven() const;
 
   bool _initialised = false;
   Vec2 _appliedReference{0};
   Vec2 _initialAnchored{0};
+  // Layout pass bookkeeping: this rectangle must be laid out again; something below it must;
+  // the frame its children were last laid out in.
+  bool _layoutChanged = true;
+  bool _childChanged = false;
+  Frame _childFrame;
 };
 
 /// Screen-space centre of any interface node's rectangle (the driver taps UI nodes here);

@@ -20,6 +20,17 @@ void SafeArea::Reflect(Reflector& r) {
   r("ExtraBottom", ExtraBottom);
 }
 
+void SafeArea::LayoutChanged() {
+  _seen = Current();
+  if (auto* rt = RectTransform::Of(Node())) rt->MarkLayoutChanged();
+}
+
+void SafeArea::OnEnable() { LayoutChanged(); }
+void SafeArea::OnDisable() { LayoutChanged(); }
+void SafeArea::OnFrame() {
+  if (!(Current() == _seen)) LayoutChanged();
+}
+
 void SafeArea::Apply() {
   auto* rt = RectTransform::Of(Node());
   if (!rt) return;

@@ -23,6 +23,22 @@ class SafeArea : public Component {
   void Reflect(Reflector& r) override;
   /// Sets the anchors from the current insets (the canvas layout calls it).
   void Apply();
+
+ protected:
+  // A field edited, or the component switched on or off, lays the rectangle out again.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+
+ private:
+  struct Fields {
+    bool left, right, top, bottom;
+    float extraBottom;
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  Fields Current() const { return {ApplyLeft, ApplyRight, ApplyTop, ApplyBottom, ExtraBottom}; }
+  void LayoutChanged();
+  Fields _seen{};
 };
 
 }  // namespace crease

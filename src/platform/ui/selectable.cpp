@@ -1,6 +1,7 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 
@@ -15,7 +16,17 @@ void Selectable::ReflectSelectable(Reflector& r) {
 }
 
 bool Selectable::IsInteractable() const {
-  return Interactable && IsActiveAndEnabled() && CanvasGroup::Evaluate(Node()).interactable;
+  return Interactable && IsActiveAndEnabled() && (!HasCanvasGroupAbove() || CanvasGroup::Evaluate(Node()).interactable);
+}
+
+bool Selectable::HasCanvasGroupAbove() const {
+  const uint64_t structure = GetWorld().StructureVersion();
+  if (_groupsCheckedAt != structure) {
+    _groupsCheckedAt = structure;
+    _hasGroupAbove = false;
+    for (const SceneNode* n = Node(); n && !_hasGroupAbove; n = n->Parent()) _hasGroupAbove = n->GetComponent<CanvasGroup>();
+  }
+  return _hasGroupAbove;
 }
 
 Graphic* Selectable::GetTargetGraphic() const {

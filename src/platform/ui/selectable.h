@@ -57,8 +57,14 @@ class Selectable : public Component {
   void UpdateTint();
 
  private:
+  // Whether a canvas group sits at or above the node, kept while the hierarchy stands: most
+  // controls have none, and then need not walk their ancestors every frame.
+  bool HasCanvasGroupAbove() const;
+
   bool _pressed = false;
   bool _over = false;
+  mutable uint64_t _groupsCheckedAt = ~0ull;  // the world's structure version
+  mutable bool _hasGroupAbove = true;
 };
 
 }  // namespace crease

@@ -45,10 +45,12 @@ UiSystem& UiSystem::Of(World& world) {
 void UiSystem::AddCanvas(Canvas* canvas) {
   RemoveCanvas(canvas);
   _canvases.emplace_back(canvas);
+  _canvasesChanged = true;
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
   std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
+  _canvasesChanged = true;
 }
 
 void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
@@ -65,14 +67,25 @@ void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
   }
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Canvas*> out;
-  SortedCanvases(out);
-  return out;
+std::vector<Canvas*> UiSystem::Canvases() const { return LiveCanvases(); }
+
+const std::vector<Canvas*>& UiSystem::LiveCanvases() const {
+  bool valid = !_canvasesChanged && _liveActivity == _world.ActivityVersion() &&
+               _liveStructure == _world.StructureVersion();
+  for (size_t i = 0; valid && i < _live.size(); ++i) valid = _live[i]->SortOrder == _liveOrders[i];
+  if (valid) return _live;
+  SortedCanvases(_live);
+  _liveOrders.clear();
+  for (Canvas* c : _live) _liveOrders.push_back(c->SortOrder);
+  _liveActivity = _world.ActivityVersion();
+  _liveStructure = _world.StructureVersion();
+  _canvasesChanged = false;
+  return _live;
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPoint) const {
-  auto canvases = Canvases();
+  // A canvas's own raycast lays it out, which never changes which canvases are live.
+  const std::vector<Canvas*>& canvases = LiveCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
     if (Graphic* g = (*it)->Raycast(screenPoint)) return g;
   return nullptr;
@@ -84,10 +97,8 @@ Selectable* UiSystem::ControlAt(Vec2 screenPoint) const {
 }
 
 void UiSystem::LayoutAll() {
-  // Runs every frame: the list keeps its capacity. A canvas's layout touches only its own
-  // rectangles, so nothing here re-enters the list.
-  SortedCanvases(_layoutOrder);
-  for (Canvas* c : _layoutOrder) c->Layout();
+  // A canvas's layout touches only its own rectangles, so nothing here changes the list.
+  for (Canvas* c : LiveCanvases()) c->Layout();
 }
 
 void UiSystem::Frame() {

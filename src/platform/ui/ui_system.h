@@ -48,6 +48,9 @@ class UiSystem {
 
   /// Live root canvases in draw order (lowest sort order first).
   std::vector<Canvas*> Canvases() const;
+  /// The same list, kept by the system (no copy): valid until canvases are added, removed,
+  /// shown or hidden.
+  const std::vector<Canvas*>& LiveCanvases() const;
   /// The topmost raycast target under a screen point over every live canvas, or null.
   Graphic* Raycast(Vec2 screenPoint) const;
   /// The control a press at the point would reach, or null.
@@ -73,7 +76,13 @@ class UiSystem {
 
   World& _world;
   std::vector<Ref<Canvas>> _canvases;  // in the order they were enabled
-  std::vector<Canvas*> _layoutOrder;   // LayoutAll's list, kept for its capacity
+  // LiveCanvases(), and what it was sorted from: while neither what is live nor the tree nor
+  // a sort order changed, it stands.
+  mutable std::vector<Canvas*> _live;
+  mutable std::vector<int> _liveOrders;
+  mutable uint64_t _liveActivity = ~0ull;
+  mutable uint64_t _liveStructure = ~0ull;
+  mutable bool _canvasesChanged = true;
   Ref<Selectable> _pressed;
   Ref<Selectable> _dragHandler;
   Ref<Selectable> _dragging;
