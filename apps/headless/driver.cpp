@@ -364,7 +364,7 @@ Json HeadlessDriver::Puzzle() {
   std::optional<Json> puzzle = hook ? hook(_app) : std::nullopt;
   if (!puzzle) return Fail("no puzzle loaded");
   Json out = Ok();
-  for (auto it = puzzle->begin(); it != puzzle->end(); ++it) out[it.key()] = it.value();
+  for (auto it = puzzle->begin(); it != puzzle->end(); ++it) out[it.key()] = std::move(it.value());
   return out;
 }
 

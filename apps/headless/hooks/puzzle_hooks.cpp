@@ -31,6 +31,8 @@ Json Paths(const std::vector<Ref<FoldPlateController>>& plates) {
 // Where something is on screen now; null when it cannot be seen through a camera.
 Json RectOrNull(const std::optional<UiRect>& rect) { return rect ? DriverRect(*rect) : Json(nullptr); }
 
+// Objects are filled member by member: a bot asks for the puzzle every few frames, and
+// building them from initializer lists copied every member once more.
 Json Describe(const FoldPlateGroupController& group, const Camera* camera) {
   // The part of the screen the camera framed the puzzle into, once it has been framed.
   std::optional<UiRect> area;
@@ -41,29 +43,35 @@ Json Describe(const FoldPlateGroupController& group, const Camera* camera) {
     FoldPlateController* plate = ref.Get();
     if (!plate) continue;
     FoldLineBehaviour* line = plate->FoldLine.Get();
-    plates.push_back(Json{{"path", plate->Node()->Path()},
-                          {"state", ToString(plate->State)},
-                          {"locked", !plate->IsCanFoldByLocking()},
-                          {"foldLineVisible", line != nullptr && line->IsVisible()},
-                          {"screenRect", RectOrNull(camera ? PlateScreenRect(*plate, *camera) : std::nullopt)}});
+    Json& p = plates.emplace_back(Json::object());
+    p["path"] = plate->Node()->Path();
+    p["state"] = ToString(plate->State);
+    p["locked"] = !plate->IsCanFoldByLocking();
+    p["foldLineVisible"] = line != nullptr && line->IsVisible();
+    p["screenRect"] = RectOrNull(camera ? PlateScreenRect(*plate, *camera) : std::nullopt);
   }
   Json orders = Json::array();
   for (const auto& ref : group.OrderForWins) {
-    Json rows = Json::array();
+    Json& rows = orders.emplace_back(Json::array());
     if (const OrderWinFoldPlate* order = ref.Get())
-      for (const auto& row : order->ListOrderWin) rows.push_back(Json{{"plate", PlatePath(row.FoldPlate)}, {"order", row.Order}});
-    orders.push_back(std::move(rows));
+      for (const auto& row : order->ListOrderWin) {
+        Json& r = rows.emplace_back(Json::object());
+        r["plate"] = PlatePath(row.FoldPlate);
+        r["order"] = row.Order;
+      }
   }
   Json results = Json::array();
   for (bool r : group.Results) results.push_back(r);
-  return Json{{"plates", std::move(plates)},
-              {"history", Paths(group.ListOrderFoldPlate)},
-              {"orders", std::move(orders)},
-              {"anytime", Paths(group.AnytimeFoldInOrder)},
-              {"isCanPlaying", group.IsCanPlaying},
-              {"results", std::move(results)},
-              {"screenRect", RectOrNull(camera ? ScreenRectThrough(*camera, MeshCorners(*group.Node())) : std::nullopt)},
-              {"puzzleArea", RectOrNull(area)}};
+  Json out = Json::object();
+  out["plates"] = std::move(plates);
+  out["history"] = Paths(group.ListOrderFoldPlate);
+  out["orders"] = std::move(orders);
+  out["anytime"] = Paths(group.AnytimeFoldInOrder);
+  out["isCanPlaying"] = group.IsCanPlaying;
+  out["results"] = std::move(results);
+  out["screenRect"] = RectOrNull(camera ? ScreenRectThrough(*camera, MeshCorners(*group.Node())) : std::nullopt);
+  out["puzzleArea"] = RectOrNull(area);
+  return out;
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ Vec3 MeshCollider::WorldCenter() const {
 std::vector<RaycastHit> Physics::RaycastAll(World& world, const Ray& ray, float maxDistance) {
   std::vector<RaycastHit> hits;
   for (Component* c : world.AllComponents()) {
-    auto* col = dynamic_cast<Collider*>(c);
+    auto* col = c ? detail::ComponentAs<Collider>(c) : nullptr;
     if (!col || !col->IsActiveAndEnabled()) continue;
     if (auto d = col->Intersect(ray, maxDistance)) hits.push_back({col, col->Node(), ray.At(*d), *d});
   }
@@ -119,9 +119,15 @@ std::vector<RaycastHit> Physics::RaycastAll(World& world, const Ray& ray, float 
 }
 
 std::optional<RaycastHit> Physics::Raycast(World& world, const Ray& ray, float maxDistance) {
-  auto hits = RaycastAll(world, ray, maxDistance);
-  if (hits.empty()) return std::nullopt;
-  return hits.front();
+  // The first of the nearest, as RaycastAll's stable order has it, without the list.
+  std::optional<RaycastHit> best;
+  for (Component* c : world.AllComponents()) {
+    auto* col = c ? detail::ComponentAs<Collider>(c) : nullptr;
+    if (!col || !col->IsActiveAndEnabled()) continue;
+    if (auto d = col->Intersect(ray, maxDistance); d && (!best || *d < best->distance))
+      best = RaycastHit{col, col->Node(), ray.At(*d), *d};
+  }
+  return best;
 }
 
 }  // namespace crease
