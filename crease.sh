@@ -23,12 +23,14 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
 
 # --- Debian packages: the one list to extend ----------------------------------------------
-# Everything a build of the whole tree needs (the default build includes tests and benchmarks).
+# Everything a build of the whole tree needs (the default build includes tests and benchmarks;
+# libtweeny-dev is the tween benchmark's peer, used by nothing else).
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsqlite3-dev libcpp-httplib-dev
+  libtweeny-dev
 )
 # Extra packages for `play`: the window (SDL2, OpenGL ES, OpenAL), HTTP (libcurl) and the browser build
 # (Emscripten, whose optimiser needs Debian's acorn for node).

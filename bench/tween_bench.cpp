@@ -1,8 +1,19 @@
 // Tween service throughput: per-frame update of many float tweens, starting tweens, and the
 // heap allocations of a start-to-finish cycle once the pools are warm.
+//
+// Beside the service, two yardsticks do the same work on the same values: a plain loop that
+// advances a time, eases it and calls the same setter (the least a tween system can cost), and
+// the tweeny library (Debian's libtweeny-dev; a peer for this program only) stepping its tweens
+// and storing what they return. Compare the per-tween times (items_per_second) of one run.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <vector>
+
+#if __has_include(<tweeny/tweeny.h>)
+#include <tweeny/tweeny.h>
+#define CREASE_HAVE_TWEENY 1
+#endif
 
 #include "alloc_counter.h"
 #include "platform/scene/world.h"
@@ -32,6 +43,82 @@ void BM_UpdateFloatTweens(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UpdateFloatTweens)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+// The floor: each value's own time, eased (out-quad, the service's default) and handed to the
+// same kind of setter, going back and forth over 2 s as the tweens above do.
+void BM_UpdatePlainLoop(benchmark::State& state) {
+  struct Plain {
+    float from = 0, to = 1;
+    double time = 0;
+    float duration = 2;
+    bool backwards = false;
+    std::function<void(float)> set;
+  };
+  std::vector<float> values(static_cast<size_t>(state.range(0)));
+  std::vector<Plain> plain(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    float* p = &values[i];
+    plain[i].set = [p](float x) { *p = x; };
+  }
+  for (auto _ : state) {
+    for (Plain& t : plain) {
+      t.time += kDt;
+      if (t.time >= t.duration) {
+        t.time -= t.duration;
+        t.backwards = !t.backwards;
+      }
+      float u = static_cast<float>(t.time / t.duration);
+      if (t.backwards) u = 1 - u;
+      const float e = 1 - (1 - u) * (1 - u);
+      t.set(t.from + (t.to - t.from) * e);
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdatePlainLoop)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+#ifdef CREASE_HAVE_TWEENY
+// The peer: tweeny tweens of the same shape (120 frames each way, out-quad), stepped one frame
+// and their value stored.
+tweeny::tween<float> MakeTweeny() { return tweeny::from(0.0f).to(1.0f).during(120).via(tweeny::easing::quadraticOut); }
+
+void BM_UpdateTweeny(benchmark::State& state) {
+  std::vector<float> values(static_cast<size_t>(state.range(0)));
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) tweens.push_back(MakeTweeny());
+  for (auto _ : state) {
+    for (size_t i = 0; i < tweens.size(); ++i) {
+      tweeny::tween<float>& t = tweens[i];
+      values[i] = t.step(1);
+      if (t.progress() >= 1.0f) t.backward();
+      else if (t.progress() <= 0.0f) t.forward();
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateTweeny)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+void BM_StartTweeny(benchmark::State& state) {
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(static_cast<size_t>(state.range(0)));
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = bench::Allocations();
+    for (int64_t i = 0; i < state.range(0); ++i) tweens.push_back(MakeTweeny());
+    allocs += bench::Allocations() - before;
+    state.PauseTiming();
+    tweens.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["allocs_per_start"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StartTweeny)->Arg(64000)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_StartFloatTweens(benchmark::State& state) {
   TweenService tweens;

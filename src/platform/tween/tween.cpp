@@ -1,6 +1,7 @@
 #include "platform/tween/tween.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -134,6 +135,16 @@ struct Extra {
   }
 };
 
+enum HotFlag : uint8_t {
+  kAlive = 1,
+  kStarted = 2,    // start value read
+  kHasUpdate = 4,  // OnUpdate set
+  kWatched = 8,    // a target or a node to check every frame
+  kParented = 16,  // driven by a sequence
+  kFloat = 32,     // a float tween (FloatAccess or FloatValue) of some length: the frame's
+                   // quick path may play it from the hot record alone
+};
+
 // A pooled tween is two records in parallel arrays. The hot one holds everything the
 // per-frame update of a float tween reads, in one cache line, so that tens of thousands
 // of tweens stream through memory; the rest lives in the cold record.
@@ -147,15 +158,13 @@ struct alignas(64) Hot {
   Kind kind = Kind::Delay;
   uint8_t ease = 0;     // an Ease
   uint8_t loopType = 0; // a LoopType
-  bool alive : 1 = false;
-  bool started : 1 = false;    // start value read
-  bool hasUpdate : 1 = false;  // OnUpdate set
-  bool watched : 1 = false;    // a target or a node to check every frame
-  bool parented : 1 = false;   // driven by a sequence
-  Setter set;                  // value tweens; live member by kind
+  uint8_t flags = 0;    // HotFlag bits, one byte so that the frame tests them together
+  Setter set;           // value tweens; live member by kind
 
   Ease GetEase() const { return static_cast<Ease>(ease); }
   LoopType GetLoopType() const { return static_cast<LoopType>(loopType); }
+  bool Has(uint8_t flag) const { return (flags & flag) != 0; }
+  void Set(uint8_t flag, bool on) { flags = static_cast<uint8_t>(on ? flags | flag : flags & ~flag); }
 };
 static_assert(sizeof(Hot) == 64, "the hot record is one cache line");
 
@@ -245,7 +254,7 @@ void ResetSlot(Hot& h, Tween& tw) {
   h.fa = h.fb = 0;
   h.ease = 0;
   h.loopType = 0;
-  h.alive = h.started = h.hasUpdate = h.watched = h.parented = false;
+  h.flags = 0;
 }
 
 
@@ -291,7 +300,9 @@ struct TweenService::Impl {
   std::vector<std::unique_ptr<Tween[]>> chunks;
   uint32_t slotCount = 0;
   std::vector<uint32_t> freeSlots;
-  std::vector<uint32_t> active;       // top-level tweens in start order (dead ones until compaction)
+  // Top-level tweens in start order (dead ones until compaction), as their hot records: the
+  // frame walks this list and reaches each record without going through the chunks.
+  std::vector<Hot*> active;
   struct Pending {
     uint32_t slot;
     uint64_t frame;  // started in this frame: first advanced in a later one
@@ -318,6 +329,16 @@ struct TweenService::Impl {
   Tween& At(uint32_t s) { return chunks[s >> kChunkBits][s & (kChunk - 1)]; }
   const Tween& At(uint32_t s) const { return chunks[s >> kChunkBits][s & (kChunk - 1)]; }
   Hot& H(uint32_t s) { return hotChunks[s >> kChunkBits][s & (kChunk - 1)]; }
+  // The slot of a hot record: its chunk's number and its place in the chunk (the frame's
+  // list holds records, and only tweens off the quick path need their slot).
+  uint32_t SlotOfHot(const Hot* h) const {
+    for (uint32_t c = 0; c < hotChunks.size(); ++c) {
+      const Hot* base = hotChunks[c].get();
+      if (h >= base && h < base + kChunk) return (c << kChunkBits) | static_cast<uint32_t>(h - base);
+    }
+    assert(false && "a hot record outside the pool");
+    return 0;
+  }
   const Hot& H(uint32_t s) const { return hotChunks[s >> kChunkBits][s & (kChunk - 1)]; }
 
   static uint64_t MakeId(uint32_t s, uint32_t gen) { return (static_cast<uint64_t>(gen) << 32) | (s + 1); }
@@ -329,13 +350,13 @@ struct TweenService::Impl {
     if (id == 0) return -1;
     uint32_t s = SlotOf(id);
     if (s >= slotCount) return -1;
-    return H(s).alive && At(s).generation == static_cast<uint32_t>(id >> 32) ? static_cast<int64_t>(s) : -1;
+    return H(s).Has(kAlive) && At(s).generation == static_cast<uint32_t>(id >> 32) ? static_cast<int64_t>(s) : -1;
   }
   // Slots are released only at the end of an update, never while a callback runs, so after
   // any callback "is this tween still alive" is the flag alone.
-  bool Alive(uint32_t s) const { return H(s).alive; }
+  bool Alive(uint32_t s) const { return H(s).Has(kAlive); }
   // For references kept across frames (sequence items), where slots may have been reused.
-  bool Alive(uint32_t s, uint32_t gen) const { return H(s).alive && At(s).generation == gen; }
+  bool Alive(uint32_t s, uint32_t gen) const { return H(s).Has(kAlive) && At(s).generation == gen; }
 
   SceneNode* Node(const Tween& tw) const { return nodes.resolve(tw.node); }
 
@@ -362,9 +383,10 @@ struct TweenService::Impl {
       s = slotCount++;
     }
     Hot& h = H(s);
-    h.alive = true;
+    h.Set(kAlive, true);
     h.kind = kind;
     h.duration = duration > 0 ? duration : 0;
+    h.Set(kFloat, (kind == Kind::FloatAccess || kind == Kind::FloatValue) && h.duration > 0);
     pending.push_back({s, CurrentFrame()});
     ++aliveCount;
     return s;
@@ -388,13 +410,13 @@ struct TweenService::Impl {
 
   bool TargetAlive(uint32_t s) const {
     const Hot& h = H(s);
-    if (!h.watched) return true;
+    if (!h.Has(kWatched)) return true;
     const Tween& tw = At(s);
     if (!tw.target.IsNull() && !Object::Resolve(tw.target)) return false;
     return !UsesNode(h.kind) || Node(tw) != nullptr;
   }
 
-  void Watch(uint32_t s) { H(s).watched = !At(s).target.IsNull() || UsesNode(H(s).kind); }
+  void Watch(uint32_t s) { H(s).Set(kWatched, !At(s).target.IsNull() || UsesNode(H(s).kind)); }
 
   float ChildSpan(uint32_t s) const {
     const Hot& h = H(s);
@@ -403,7 +425,7 @@ struct TweenService::Impl {
 
   void MarkDead(uint32_t s) {
     Tween& tw = At(s);
-    H(s).alive = false;
+    H(s).Set(kAlive, false);
     if (++tw.generation == 0) tw.generation = 1;
     --aliveCount;
     pendingFree.push_back(s);
@@ -442,8 +464,8 @@ struct TweenService::Impl {
       KillSilently(s);
       return;
     }
-    if (!h.started) {
-      h.started = true;
+    if (!h.Has(kStarted)) {
+      h.Set(kStarted, true);
       Begin(s);
       if (!Alive(s)) return;
     }
@@ -452,7 +474,7 @@ struct TweenService::Impl {
     h.time = h.duration;
     ApplyAt(s, loop, 1);
     if (!Alive(s)) return;
-    if (h.hasUpdate) At(s).onUpdate();
+    if (h.Has(kHasUpdate)) At(s).onUpdate();
     if (!Alive(s)) return;
     Finish(s);
   }
@@ -700,7 +722,7 @@ struct TweenService::Impl {
       // Only a sequence moves a tween back before its start: show its start value.
       h.loop = -1;
       h.time = std::max(0.0, t);
-      if (h.started) ApplyAt(s, 0, 0);
+      if (h.Has(kStarted)) ApplyAt(s, 0, 0);
       return false;
     }
     const double p = std::max(0.0, t - delay);
@@ -751,8 +773,8 @@ struct TweenService::Impl {
   // last loop. Callbacks may kill it (checked by the caller).
   bool Play(uint32_t s) {
     Hot& h = H(s);
-    if (!h.started) {
-      h.started = true;
+    if (!h.Has(kStarted)) {
+      h.Set(kStarted, true);
       Begin(s);
       if (!Alive(s)) return false;
     }
@@ -773,7 +795,7 @@ struct TweenService::Impl {
     }
     ApplyAt(s, loop, u);
     if (!Alive(s)) return false;
-    if (h.hasUpdate) At(s).onUpdate();
+    if (h.Has(kHasUpdate)) At(s).onUpdate();
     if (!Alive(s)) return false;
     return finished;
   }
@@ -817,7 +839,7 @@ struct TweenService::Impl {
       SeqItem& it = ex.items[i];
       it.fired = false;
       it.done = false;
-      if (it.isCallback || !Alive(it.slot, it.generation) || !H(it.slot).started) continue;
+      if (it.isCallback || !Alive(it.slot, it.generation) || !H(it.slot).Has(kStarted)) continue;
       if (!TargetAlive(it.slot)) {
         KillSilently(it.slot);
         continue;
@@ -870,7 +892,7 @@ struct TweenService::Impl {
           }
           continue;
         }
-        if (!Alive(it.slot, it.generation) || !H(it.slot).started) continue;
+        if (!Alive(it.slot, it.generation) || !H(it.slot).Has(kStarted)) continue;
         const double local = static_cast<double>(to) - it.at;
         if (it.done && local + kEps >= ChildSpan(it.slot)) continue;
         it.done = false;
@@ -914,7 +936,7 @@ struct TweenService::Impl {
         ex.lastStart = start;
         ex.seqEnd = std::max(ex.seqEnd, start + ChildSpan(childSlot));
         child.parent = seqSlot + 1;
-        H(childSlot).parented = true;
+        H(childSlot).Set(kParented, true);
         dirty = true;
         SeqItem item;
         item.at = start;
@@ -950,10 +972,7 @@ struct TweenService::Impl {
 
   void Compact() {
     dirty = false;
-    std::erase_if(active, [this](uint32_t s) {
-      const Hot& h = H(s);
-      return !h.alive || h.parented;
-    });
+    std::erase_if(active, [](const Hot* h) { return !h->Has(kAlive) || h->Has(kParented); });
     for (uint32_t s : pendingFree) {
       ResetSlot(H(s), At(s));
       freeSlots.push_back(s);
@@ -983,7 +1002,7 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-  if (Live t = LiveOf(_service, _id); t && !t.h->started) t.tw->delay = seconds > 0 ? seconds : 0;
+  if (Live t = LiveOf(_service, _id); t && !t.h->Has(kStarted)) t.tw->delay = seconds > 0 ? seconds : 0;
   return *this;
 }
 
@@ -1005,7 +1024,7 @@ TweenHandle& TweenHandle::SetTarget(const Object* target) {
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) {
   if (Live t = LiveOf(_service, _id)) {
-    t.h->hasUpdate = static_cast<bool>(fn);
+    t.h->Set(kHasUpdate, static_cast<bool>(fn));
     t.tw->onUpdate = std::move(fn);
   }
   return *this;
@@ -1017,7 +1036,7 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
 }
 
 TweenHandle& TweenHandle::From() {
-  if (Live t = LiveOf(_service, _id); t && !t.h->started) t.tw->from = true;
+  if (Live t = LiveOf(_service, _id); t && !t.h->Has(kStarted)) t.tw->from = true;
   return *this;
 }
 
@@ -1120,7 +1139,7 @@ uint32_t NodeTween(TweenService::Impl& impl, Kind kind, SceneNode* node, float d
   Tween& tw = impl.At(s);
   tw.node = impl.nodes.id(*node);
   tw.target = tw.node;
-  impl.H(s).watched = true;
+  impl.H(s).Set(kWatched, true);
   return s;
 }
 
@@ -1252,11 +1271,11 @@ int TweenService::KillAll(bool complete) {
   const size_t nActive = impl.active.size(), nPending = impl.pending.size();
   int killed = 0;
   auto kill = [&](uint32_t s) {
-    if (!impl.Alive(s) || impl.H(s).parented) return;
+    if (!impl.Alive(s) || impl.H(s).Has(kParented)) return;
     impl.Kill(s, complete);
     ++killed;
   };
-  for (size_t i = 0; i < nActive; ++i) kill(impl.active[i]);
+  for (size_t i = 0; i < nActive; ++i) kill(impl.SlotOfHot(impl.active[i]));
   for (size_t i = 0; i < nPending; ++i) kill(impl.pending[i].slot);
   return killed;
 }
@@ -1272,6 +1291,41 @@ int TweenService::CountOf(const Object* target) const {
 
 int TweenService::ActiveCount() const { return _impl->aliveCount; }
 
+namespace {
+
+// The eased fraction at t in [0, 1]: the default ease without leaving this file (the guards of
+// Evaluate() give what its formula gives at both ends), Evaluate() for every other ease.
+inline float EaseInLoop(const Hot& h, float t) {
+  const Ease ease = h.GetEase();
+  if (ease != Ease::Unset && ease != Ease::OutQuad) return Evaluate(ease, t);
+  return 1 - (1 - t) * (1 - t);
+}
+
+// The frame of most tweens: a playing float tween with no target to watch and no update
+// callback, whose time stays inside its current loop. Step() would do exactly this through
+// Advance, Play and ApplyAt; done here it reads the hot record alone and makes one call, the
+// setter's. False (nothing changed) for everything else, which takes the general path.
+inline bool AdvanceFloatWithinLoop(Hot& h, float dt) {
+  constexpr uint8_t kMask = kFloat | kStarted | kWatched | kHasUpdate;
+  if ((h.flags & kMask) != (kFloat | kStarted) || h.loop < 0) return false;
+  const double time = h.time + dt;
+  const double d = h.duration;
+  if (time + kEps >= d) return false;  // the loop or the tween ends: Step() sees to it
+  h.time = time;
+  const float u = time < kEps ? 0.0f : static_cast<float>(time / d);
+  const LoopType loopType = h.GetLoopType();
+  const float e = EaseInLoop(h, loopType == LoopType::Yoyo && (h.loop & 1) ? 1 - u : u);
+  const float k = loopType == LoopType::Incremental ? static_cast<float>(h.loop) : 0.0f;
+  // Mix() with its two exact ends told apart by the bits of e (1.0f has one pattern, zero two).
+  uint32_t bits;
+  std::memcpy(&bits, &e, sizeof bits);  // the browser build's library has no std::bit_cast
+  const float v = bits == 0x3f800000u ? h.fb : (bits << 1) == 0 ? h.fa : h.fa + (h.fb - h.fa) * e;
+  if (h.set.f) h.set.f(v + (h.fb - h.fa) * k);
+  return true;
+}
+
+}  // namespace
+
 void TweenService::Update(float dt) {
   Impl& impl = *_impl;
   assert(!impl.inUpdate && "TweenService::Update called from a tween callback");
@@ -1285,22 +1339,20 @@ void TweenService::Update(float dt) {
   for (size_t i = 0; i < impl.pending.size(); ++i) {
     const Impl::Pending p = impl.pending[i];
     const Hot& h = impl.H(p.slot);
-    if (!h.alive || h.parented) continue;
-    if (p.frame < frame) impl.active.push_back(p.slot);
+    if (!h.Has(kAlive) || h.Has(kParented)) continue;
+    if (p.frame < frame) impl.active.push_back(&impl.H(p.slot));
     else impl.pending[kept++] = p;
   }
   impl.pending.resize(kept);
   // Tweens started from here on go to the pending list and wait for the next update.
+  // Nothing adds to the active list before the next update (tweens started from here on wait
+  // in the pending list), so the walk keeps its pointer.
   const size_t n = impl.active.size();
-  constexpr size_t kAhead = 8;
+  Hot* const* active = impl.active.data();
   for (size_t i = 0; i < n; ++i) {
-    // Tweens are visited through an index, which hides the pattern from the hardware
-    // prefetcher; fetch the hot record a few tweens ahead.
-    if (i + kAhead < n) __builtin_prefetch(&impl.H(impl.active[i + kAhead]));
-    const uint32_t s = impl.active[i];
-    const Hot& h = impl.H(s);
-    if (!h.alive || h.parented) continue;
-    impl.Step(s, dt);
+    Hot& h = *active[i];
+    if ((h.flags & (kAlive | kParented)) != kAlive) continue;
+    if (!AdvanceFloatWithinLoop(h, dt)) impl.Step(impl.SlotOfHot(&h), dt);
   }
   impl.inUpdate = false;
   if (impl.dirty) impl.Compact();
