@@ -19,7 +19,7 @@ namespace {
 
 // Bumped when the tables change shape; an older database is refused with a clear message
 // rather than read wrongly.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Lines per transaction: large enough that commits cost little, small enough that a stopped
 // run loses little work.
 constexpr long long kBatchLines = 50'000;
@@ -38,15 +38,16 @@ CREATE TABLE IF NOT EXISTS names(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NU
 CREATE TABLE IF NOT EXISTS labels(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);
 CREATE TABLE IF NOT EXISTS events(player INTEGER NOT NULL, t INTEGER NOT NULL, seq INTEGER NOT NULL,
   day INTEGER NOT NULL, name INTEGER NOT NULL, level INTEGER, position INTEGER, item INTEGER,
-  value INTEGER, params TEXT NOT NULL, source INTEGER NOT NULL, line INTEGER NOT NULL,
-  PRIMARY KEY(player, t, seq)) WITHOUT ROWID;
+  value INTEGER, source INTEGER NOT NULL, PRIMARY KEY(player, t, seq)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS params(seq INTEGER PRIMARY KEY, line INTEGER NOT NULL, text TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS malformed(source INTEGER NOT NULL, line INTEGER NOT NULL,
   reason TEXT NOT NULL, excerpt TEXT NOT NULL, PRIMARY KEY(source, line)) WITHOUT ROWID;
 CREATE VIEW IF NOT EXISTS event_view AS
   SELECT p.name AS player, e.t AS t, strftime('%Y-%m-%dT%H:%M:%fZ', e.t / 1000.0, 'unixepoch') AS utc,
          date(e.day * 86400, 'unixepoch') AS local_date, n.name AS name, e.level AS level,
-         lp.text AS position, li.text AS item, e.value AS value, e.params AS params
+         lp.text AS position, li.text AS item, e.value AS value, coalesce(pa.text, '{}') AS params
   FROM events e JOIN players p ON p.id = e.player JOIN names n ON n.id = e.name
+  LEFT JOIN params pa ON pa.seq = e.seq
   LEFT JOIN labels lp ON lp.id = e.position LEFT JOIN labels li ON li.id = e.item;
 )sql";
 
@@ -116,7 +117,7 @@ const std::string kEmpty;
 }  // namespace
 
 EventStore::~EventStore() {
-  for (sqlite3_stmt* s : {_insertEvent, _insertMalformed, _insertPlayer, _insertName, _insertLabel, _updateSource})
+  for (sqlite3_stmt* s : {_insertEvent, _insertParams, _insertMalformed, _insertPlayer, _insertName, _insertLabel, _updateSource})
     sqlite3_finalize(s);
   sqlite3_close(_db);
 }
@@ -171,7 +172,8 @@ bool EventStore::Prepare(std::string& error) {
     sqlite3_stmt** target;
     const char* sql;
   } statements[] = {
-      {&_insertEvent, "INSERT INTO events VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)"},
+      {&_insertEvent, "INSERT INTO events VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"},
+      {&_insertParams, "INSERT INTO params VALUES(?1,?2,?3)"},
       {&_insertMalformed, "INSERT OR REPLACE INTO malformed VALUES(?1,?2,?3,?4)"},
       {&_insertPlayer, "INSERT INTO players(id, name) VALUES(?1,?2)"},
       {&_insertName, "INSERT INTO names(id, name) VALUES(?1,?2)"},
@@ -184,7 +186,7 @@ bool EventStore::Prepare(std::string& error) {
       return false;
     }
   // What earlier runs interned, so that ids stay the same.
-  auto load = [&](const char* sql, std::unordered_map<std::string, int64_t>& ids, std::vector<std::string>* texts) {
+  auto load = [&](const char* sql, TextIds& ids, std::vector<std::string>* texts) {
     Statement q(_db, sql);
     while (q.get() && q.Step()) {
       const int64_t id = sqlite3_column_int64(q.get(), 0);
@@ -215,22 +217,18 @@ bool EventStore::Exec(const std::string& sql, std::string& error) const {
   return true;
 }
 
-int64_t EventStore::Intern(std::unordered_map<std::string, int64_t>& ids, std::vector<std::string>* texts,
-                           sqlite3_stmt* insert, std::string_view text) {
-  // Heterogeneous lookup needs C++20 transparent hashing; a key string per miss is cheap.
-  thread_local std::string key;
-  key.assign(text);
-  auto it = ids.find(key);
+int64_t EventStore::Intern(TextIds& ids, std::vector<std::string>* texts, sqlite3_stmt* insert, std::string_view text) {
+  auto it = ids.find(text);
   if (it != ids.end()) return it->second;
   const int64_t id = static_cast<int64_t>(ids.size()) + 1;
   sqlite3_bind_int64(insert, 1, id);
   sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   sqlite3_step(insert);
   sqlite3_reset(insert);
-  ids.emplace(key, id);
+  ids.emplace(std::string(text), id);
   if (texts) {
     if (texts->size() <= static_cast<size_t>(id)) texts->resize(static_cast<size_t>(id) + 1);
-    (*texts)[static_cast<size_t>(id)] = key;
+    (*texts)[static_cast<size_t>(id)] = std::string(text);
   }
   return id;
 }
@@ -274,11 +272,18 @@ void EventStore::InsertEvent(const EventLine& e, int64_t player, int64_t source,
   if (!position) sqlite3_bind_null(s, 7);
   if (!item) sqlite3_bind_null(s, 8);
   if (!value) sqlite3_bind_null(s, 9);
-  sqlite3_bind_text(s, 10, e.ParamsText.data(), static_cast<int>(e.ParamsText.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(s, 11, source);
-  sqlite3_bind_int64(s, 12, line);
+  sqlite3_bind_int64(s, 10, source);
   sqlite3_step(s);
   sqlite3_reset(s);
+  // The parameters as written, beside: appended in arrival order, they cost the clustered
+  // table nothing (and events without any store nothing).
+  if (e.ParamCount > 0) {
+    sqlite3_bind_int64(_insertParams, 1, _seq);
+    sqlite3_bind_int64(_insertParams, 2, line);
+    sqlite3_bind_text(_insertParams, 3, e.ParamsText.data(), static_cast<int>(e.ParamsText.size()), SQLITE_STATIC);
+    sqlite3_step(_insertParams);
+    sqlite3_reset(_insertParams);
+  }
 }
 
 void EventStore::InsertMalformed(int64_t source, long long line, const std::string& reason, std::string_view text) {
@@ -310,7 +315,8 @@ bool EventStore::FindSource(const std::string& path, const std::string& headNow,
       return true;
     replaced = true;
     const std::string id = std::to_string(source.id);
-    if (!Exec("DELETE FROM events WHERE source=" + id + "; DELETE FROM malformed WHERE source=" + id +
+    if (!Exec("DELETE FROM params WHERE seq IN (SELECT seq FROM events WHERE source=" + id + "); DELETE FROM events WHERE source=" + id +
+                  "; DELETE FROM malformed WHERE source=" + id +
                   "; UPDATE sources SET bytes=0, lines=0, head='0:cbf29ce484222325' WHERE id=" + id,
               error))
       return false;
@@ -502,7 +508,7 @@ const std::string& EventStore::LabelOf(int64_t id) const {
 }
 
 int64_t EventStore::NameId(std::string_view name) const {
-  auto it = _names.find(std::string(name));
+  auto it = _names.find(name);
   return it == _names.end() ? -1 : it->second;
 }
 

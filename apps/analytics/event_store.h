@@ -10,10 +10,11 @@
 // half-way loses nothing and adds nothing twice.
 //
 // Tables (see docs/analytics.md for queries):
-//   events(player, t, seq, day, name, level, position, item, value, params, source, line)
+//   events(player, t, seq, day, name, level, position, item, value, source)
 //       clustered by (player, t, seq): a scan reads each player's events in time order;
 //       t in milliseconds since 1970 UTC, day the phone's calendar day (days since 1970),
-//       name/position/item ids of `names` and `labels`, params the parameters as written
+//       name/position/item ids of `names` and `labels`, seq the arrival order
+//   params(seq, line, text): the parameters as written, for events that have any
 //   players(id, name), names(id, name), labels(id, text)
 //   sources(id, path, bytes, lines, head), malformed(source, line, reason, excerpt)
 //   event_view: events with every id replaced by its text
@@ -84,6 +85,12 @@ class EventStore {
   int64_t NameId(std::string_view name) const;
 
  private:
+  // Looked up by the views a parsed line holds, without making a string of each.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using TextIds = std::unordered_map<std::string, int64_t, TextHash, std::equal_to<>>;
   struct Source {
     int64_t id = 0;
     uint64_t bytes = 0;
@@ -94,8 +101,7 @@ class EventStore {
                   std::string& error, const IngestProgress& progress);
   bool FindSource(const std::string& path, const std::string& head, uint64_t size, Source& source, bool& replaced,
                   std::string& error);
-  int64_t Intern(std::unordered_map<std::string, int64_t>& ids, std::vector<std::string>* texts, sqlite3_stmt* insert,
-                 std::string_view text);
+  int64_t Intern(TextIds& ids, std::vector<std::string>* texts, sqlite3_stmt* insert, std::string_view text);
   void InsertEvent(const EventLine& e, int64_t player, int64_t source, long long line);
   void InsertMalformed(int64_t source, long long line, const std::string& reason, std::string_view text);
   bool Commit(const Source& source, uint64_t bytes, long long lines, const std::string& head, bool more,
@@ -103,12 +109,13 @@ class EventStore {
 
   sqlite3* _db = nullptr;
   sqlite3_stmt* _insertEvent = nullptr;
+  sqlite3_stmt* _insertParams = nullptr;
   sqlite3_stmt* _insertMalformed = nullptr;
   sqlite3_stmt* _insertPlayer = nullptr;
   sqlite3_stmt* _insertName = nullptr;
   sqlite3_stmt* _insertLabel = nullptr;
   sqlite3_stmt* _updateSource = nullptr;
-  std::unordered_map<std::string, int64_t> _players, _names, _labels;
+  TextIds _players, _names, _labels;
   std::vector<std::string> _nameTexts, _labelTexts;
   int64_t _seq = 0;
 };

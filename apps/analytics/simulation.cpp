@@ -1,5 +1,7 @@
 #include "analytics/simulation.h"
 
+#include "analytics/output_file.h"
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,28 +104,17 @@ bool RunSimulation(const SimulationOptions& options, SimulationResult& result, s
   result.Players = options.Players;
   result.Workers = options.Workers > 0 ? options.Workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+  OutputFile file;
+  if (!file.Open(options.Output, error)) return false;
+  std::ofstream& out = file.Stream();
   const fs::path output(options.Output);
-  const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
-  const std::string tag = std::to_string(getpid());
-  const fs::path parts = folder / ("." + output.filename().string() + ".players-" + tag);
-  const fs::path temporary = folder / ("." + output.filename().string() + ".partial-" + tag);
+  const fs::path parts = file.Folder() / ("." + output.filename().string() + ".players-" + std::to_string(getpid()));
   std::error_code ec;
   fs::create_directories(parts, ec);
   if (ec) {
     error = "cannot make the folder '" + parts.string() + "': " + ec.message();
     return false;
   }
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot write '" + temporary.string() + "'";
-    fs::remove_all(parts, ec);
-    return false;
-  }
-  auto cleanUp = [&] {
-    out.close();
-    fs::remove(temporary, ec);
-    fs::remove_all(parts, ec);
-  };
 
   std::map<pid_t, int> running;
   std::vector<char> finished(static_cast<size_t>(options.Players), 0);
@@ -185,19 +176,11 @@ bool RunSimulation(const SimulationOptions& options, SimulationResult& result, s
   for (const auto& [pid, index] : running) kill(pid, SIGTERM);
   for (const auto& [pid, index] : running) waitpid(pid, nullptr, 0);
 
-  if (failure.empty()) {
-    out.close();
-    if (!out) failure = "cannot write '" + temporary.string() + "'";
-  }
+  if (failure.empty()) file.Commit(failure);
   if (!failure.empty()) {
     error = failure;
-    cleanUp();
-    return false;
-  }
-  fs::rename(temporary, output, ec);
-  if (ec) {
-    error = "cannot write '" + output.string() + "': " + ec.message();
-    cleanUp();
+    file.Abandon();
+    fs::remove_all(parts, ec);
     return false;
   }
   fs::remove_all(parts, ec);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analytics/event_store.h"
+#include "analytics/output_file.h"
 #include "analytics/report_figures.h"
 #include "analytics/report_page.h"
 #include "command.h"
@@ -110,20 +111,14 @@ int RunReport(const ReportOptions& o) {
     ReportPageInfo info;
     info.Inputs = o.Files;
     const std::string page = RenderReportPage(figures, info);
-    // Written beside and renamed, so a reader never sees half a page.
-    const std::string partial = o.Output + ".partial";
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out << page;
-      if (!out.flush()) {
-        std::cerr << "crease report: cannot write '" << o.Output << "'\n";
-        return 1;
-      }
+    OutputFile file;
+    if (!file.Open(o.Output, error)) {
+      std::cerr << "crease report: " << error << "\n";
+      return 1;
     }
-    std::error_code ec;
-    std::filesystem::rename(partial, o.Output, ec);
-    if (ec) {
-      std::cerr << "crease report: cannot write '" << o.Output << "': " << ec.message() << "\n";
+    file.Stream() << page;
+    if (!file.Commit(error)) {
+      std::cerr << "crease report: " << error << "\n";
       return 1;
     }
   }
