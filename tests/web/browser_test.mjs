@@ -12,10 +12,10 @@
 // fresh profiles and prints the median times from navigation to the first frame and to the
 // first interactive frame (the puzzle on screen, taking taps).
 // Prints "SKIPPED: <why>" and exits 0 where this machine cannot run it.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchArgs, startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = {};
@@ -56,27 +56,6 @@ try {
 const out = args.out || path.join(here, 'output');
 fs.mkdirSync(out, { recursive: true });
 
-// --- the server: `crease serve` on a free loopback port -------------------------------------
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(args.crease, ['serve', '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`crease serve printed no address: ${text}`)), 20000);
-    child.stdout.on('data', (d) => {
-      text += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ child, url: m[0] });
-      }
-    });
-    child.stderr.on('data', (d) => { text += d; });
-    child.on('exit', (code) => reject(new Error(`crease serve exited with ${code}: ${text}`)));
-  });
-}
-
-// Software WebGL2: the test machine has no GPU.
-const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-sandbox'];
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 async function waitReady(page) {
@@ -292,7 +271,7 @@ async function play(url) {
   }
 }
 
-const server = await startServer().catch((e) => die(e.message));
+const server = await startServer(args.crease, site).catch((e) => die(e.message));
 try {
   console.log(`serving ${site} at ${server.url}`);
   if (args.measure) await measure(server.url, Number(args.measure));
