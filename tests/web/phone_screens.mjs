@@ -138,7 +138,8 @@ async function everyScreen(browser, url) {
     if (!check(r, `no interface node '${p}' to tap`)) return;
     await page.touchscreen.tap((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
   };
-  const waitActive = (p, on = true) => page.waitForFunction(([q, v]) => window.crease.isActive(q) === v, [p, on], { timeout: 20000 });
+  // Game time follows the page's frames, which a busy machine slows: wait for states, not times.
+  const waitActive = (p, on = true) => page.waitForFunction(([q, v]) => window.crease.isActive(q) === v, [p, on], { timeout: 60000 });
   try {
     await page.goto(url);
     await page.waitForFunction(() => window.crease && window.crease.ready(), null, { timeout: 120000 });
@@ -154,16 +155,20 @@ async function everyScreen(browser, url) {
       const p = await page.evaluate((q) => window.crease.tapPoint(q), plate);
       await page.touchscreen.tap(p.x, p.y);
       if (i === 0) {
-        await page.waitForTimeout(180);
+        await waitFor(page, `${plate} does not fold`, (s) => s.plates.some((q) => q.path === plate && q.state === 'Folding'), 30000);
         await shot('03-folding');
       }
-      await page.waitForTimeout(700);
+      // The next tap only once this fold is done: the puzzle ignores taps while a plate turns.
+      await waitFor(page, `${plate} did not finish folding`,
+        (s) => (s.plates || []).every((q) => q.path !== plate || q.state === 'Folded') || s.results.length > 0, 30000);
     }
     await waitActive('UIGame/Safe/BoxGemWin');
-    await page.waitForTimeout(3500);
+    await waitActive('UIGame/Safe/BtnNext');
+    await page.waitForTimeout(500);
     await shot('04-level-end');
     await tapNode('UIGame/Safe/BtnNext');
-    state = await waitFor(page, 'the next level did not come', (s) => framed(s) && s.isCanPlaying && s.results.length === 0, 30000);
+    state = await waitFor(page, 'the next level did not come', (s) => framed(s) && s.isCanPlaying && s.results.length === 0, 60000);
+    await waitActive('UIGame/Safe/BtnSetting');
     await page.waitForTimeout(1500);
     await tapNode('UIGame/Safe/BtnSetting');
     await waitActive('Popups/PopupSetting');
@@ -179,10 +184,12 @@ async function everyScreen(browser, url) {
     await waitActive('SimulatedAd/CloseButton');
     await page.waitForTimeout(300);
     await shot('07-rewarded-ad');
-    await page.waitForTimeout(5500);
-    await tapNode('SimulatedAd/CloseButton');
-    await page.waitForTimeout(800);
-    if (await page.evaluate(() => window.crease.isActive('Popups/PopupAddGem'))) await tapNode('Popups/PopupAddGem/Main/BtnClose');
+    await tapNode('SimulatedAd/CloseButton');  // closed early: no reward, the popup stays
+    await page.waitForFunction(() => !window.crease.isActive('SimulatedAd/CloseButton'), null, { timeout: 60000 });
+    await waitActive('Popups/PopupAddGem');
+    await page.waitForTimeout(300);
+    await tapNode('Popups/PopupAddGem/Main/BtnClose');
+    await waitActive('Popups/PopupAddGem', false);
     await tapNode('UIGame/Safe/LeftDock/BtnTheme');
     await waitActive('Popups/PopupTheme');
     await page.waitForTimeout(800);
