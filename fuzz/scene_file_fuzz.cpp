@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "flow/game_components.h"
 #include "fuzz_common.h"
 #include "platform/input/input.h"
 #include "platform/resources/resources.h"
@@ -37,6 +38,11 @@ void Run(crease::World& world, int frames) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  crease::RegisterGameComponents();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(crease::fuzz::AsText(data, size));

@@ -15,7 +15,7 @@ set -euo pipefail
 
 ROOT=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 
-# Lowest first.
+# Lowest first. Files directly in platform/ come after its last sub-folder.
 PLATFORM_ORDER="core math log signal routine store resources input tween scene audio ui render physics ports"
 GAME_ORDER="data puzzle services ui flow"
 
@@ -37,6 +37,8 @@ grep -rE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:
     BEGIN {
       n = split(platform, names, " ")
       for (i = 1; i <= n; i++) rank["platform/" names[i]] = i
+      # Files directly in platform/ gather its sub-folders (the engine registration call).
+      rank["platform"] = ++n
       m = split(game, names, " ")
       for (i = 1; i <= m; i++) rank[names[i]] = n + i
       while ((getline line < allowedFile) > 0) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/data_manager.h"
+#include "flow/game_components.h"
 #include "platform/core/json.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -78,6 +79,7 @@ bool ReadRemoteConfigDocument(const std::string& path, std::map<std::string, std
 App::App(const Options& options) : _options(options) {}
 
 std::unique_ptr<App> App::Create(const Options& options, std::string& error) {
+  RegisterGameComponents();
   std::unique_ptr<App> app(new App(options));
   if (!app->InstallServices(error)) return nullptr;
   return app;

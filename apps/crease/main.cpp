@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "flow/game_components.h"
 
 // A command of the full program: added with its own options there, handed over from `crease`.
 #ifdef CREASE_FULL_PROGRAM
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     root.exit(e);  // prints the message to standard error
     return 2;
   }
+  RegisterGameComponents();
   for (auto& command : commands)
     if (command.Sub->parsed()) return command.Run();
   return 2;

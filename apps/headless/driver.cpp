@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/audio/audio_device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -23,7 +24,7 @@
 namespace crease {
 
 DriverHooks& DriverHooks::Global() {
-  static DriverHooks hooks;
+  static DriverHooks hooks = GameDriverHooks();
   return hooks;
 }
 
@@ -252,8 +253,7 @@ Json HeadlessDriver::Tap(const Json& c) {
     // player would put a finger even while the game has switched the target off.
     if (Collider* collider = node->GetComponentInChildren<Collider>(true)) worldPoint = collider->WorldCenter();
     std::optional<Vec2> interface;
-    if (!worldPoint && DriverHooks::Global().InterfaceCenter)
-      interface = DriverHooks::Global().InterfaceCenter(_app, *node);
+    if (!worldPoint) interface = DriverHooks::Global().InterfaceCenter(_app, *node);
     if (interface) {
       point = *interface;
     } else {
@@ -288,26 +288,19 @@ Json HeadlessDriver::Tap(const Json& c) {
 
 Json HeadlessDriver::Click(const Json& c) {
   SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
-  auto& hook = DriverHooks::Global().Click;
-  if (!hook) return Fail("node '" + node->Path() + "' has no button: the user-interface toolkit is not available yet");
-  return FromHook(hook(_app, *node));
+  return FromHook(DriverHooks::Global().Click(_app, *node));
 }
 
 Json HeadlessDriver::Toggle(const Json& c) {
   SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
   bool on = BoolField(c, "on");
-  auto& hook = DriverHooks::Global().Toggle;
-  if (!hook) return Fail("node '" + node->Path() + "' has no toggle: the user-interface toolkit is not available yet");
-  return FromHook(hook(_app, *node, on));
+  return FromHook(DriverHooks::Global().Toggle(_app, *node, on));
 }
 
 Json HeadlessDriver::Type(const Json& c) {
   SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
   std::string text = TextField(c, "text");
-  auto& hook = DriverHooks::Global().Type;
-  if (!hook)
-    return Fail("node '" + node->Path() + "' has no input field: the user-interface toolkit is not available yet");
-  return FromHook(hook(_app, *node, text));
+  return FromHook(DriverHooks::Global().Type(_app, *node, text));
 }
 
 Json HeadlessDriver::Node(const Json& c) {
@@ -321,23 +314,20 @@ Json HeadlessDriver::Node(const Json& c) {
   out["localScale"] = Vec3Json(node->LocalScale());
   out["worldPosition"] = Vec3Json(node->Position());
   out["worldEuler"] = Vec3Json(node->Euler());
-  if (auto& hook = DriverHooks::Global().InterfaceRect)
-    if (auto rect = hook(_app, *node)) out["screenRect"] = DriverRect(*rect);
+  if (auto rect = DriverHooks::Global().InterfaceRect(_app, *node)) out["screenRect"] = DriverRect(*rect);
   Json components = Json::array();
   for (size_t i = 0; i < node->ComponentCount(); ++i) {
     Component* comp = node->ComponentAt(i);
     if (comp && !comp->IsDestroying()) components.push_back(comp->TypeName());
   }
   out["components"] = std::move(components);
-  if (auto& hook = DriverHooks::Global().NodeText)
-    if (auto text = hook(*node)) out["text"] = *text;
+  if (auto text = DriverHooks::Global().NodeText(*node)) out["text"] = *text;
   return out;
 }
 
 Json HeadlessDriver::Graphic(const Json& c) {
   SceneNode* node = FindNode(_app.GetWorld(), TextField(c, "path"));
-  auto& hook = DriverHooks::Global().DescribeGraphic;
-  std::optional<Json> graphic = hook ? hook(*node) : std::nullopt;
+  std::optional<Json> graphic = DriverHooks::Global().DescribeGraphic(*node);
   if (!graphic) return Fail("node '" + node->Path() + "' has no interface graphic");
   Json out = Ok();
   for (auto& [key, value] : graphic->items()) out[key] = value;
@@ -360,8 +350,7 @@ Json HeadlessDriver::Tree(const Json& c) {
 }
 
 Json HeadlessDriver::Puzzle() {
-  auto& hook = DriverHooks::Global().DescribePuzzle;
-  std::optional<Json> puzzle = hook ? hook(_app) : std::nullopt;
+  std::optional<Json> puzzle = DriverHooks::Global().DescribePuzzle(_app);
   if (!puzzle) return Fail("no puzzle loaded");
   Json out = Ok();
   for (auto it = puzzle->begin(); it != puzzle->end(); ++it) out[it.key()] = std::move(it.value());
@@ -372,9 +361,7 @@ Json HeadlessDriver::Get(const Json& c) {
   std::string record = TextField(c, "record");
   if (record != "user" && record != "settings" && record != "progress")
     throw CommandError("field 'record' must be \"user\", \"settings\" or \"progress\"");
-  auto& hook = DriverHooks::Global().GetRecord;
-  if (!hook) return Fail("the player records are not available yet");
-  return FromHook(hook(_app, record));
+  return FromHook(DriverHooks::Global().GetRecord(_app, record));
 }
 
 Json HeadlessDriver::Prefs() {
@@ -395,18 +382,14 @@ Json HeadlessDriver::LogLines() {
 }
 
 Json HeadlessDriver::Events() {
-  auto& hook = DriverHooks::Global().TakeEvents;
-  if (!hook) return Fail("analytics are not available yet");
   Json out = Ok();
-  out["events"] = hook(_app);
+  out["events"] = DriverHooks::Global().TakeEvents(_app);
   return out;
 }
 
 Json HeadlessDriver::Sounds() {
-  auto& hook = DriverHooks::Global().TakeSounds;
-  if (!hook) return Fail("audio is not available yet");
   Json out = Ok();
-  out["played"] = hook(_app);
+  out["played"] = DriverHooks::Global().TakeSounds(_app);
   return out;
 }
 
@@ -414,9 +397,7 @@ Json HeadlessDriver::Ad(const Json& c) {
   std::string action = TextField(c, "action");
   if (action != "finish" && action != "close" && action != "fail_next_load")
     throw CommandError("field 'action' must be \"finish\", \"close\" or \"fail_next_load\"");
-  auto& hook = DriverHooks::Global().AdAction;
-  if (!hook) return Fail("the simulated ad network is not available yet");
-  return FromHook(hook(_app, action));
+  return FromHook(DriverHooks::Global().AdAction(_app, action));
 }
 
 Json HeadlessDriver::Lifecycle(const std::string& op) {

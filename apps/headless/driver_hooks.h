@@ -3,13 +3,9 @@
 //
 // The driver itself knows the engine only. Commands that read or act on a game part (the
 // puzzle, the records, analytics, sounds, the ad network, interface controls) go through the
-// slots below. A slot stays empty until the part exists; the driver then answers ok:false with
-// a message saying what is missing. A part fills its slots from a file of its own in
-// apps/headless/hooks/, with
-//
-//   CREASE_DRIVER_HOOKS(PuzzleHooks) { hooks.DescribePuzzle = [](App& app) { ... }; }
-//
-// which runs before main; nothing else has to change. Each slot is filled by one part.
+// slots below. Each game part fills its slots from one function in a file of its own in
+// apps/headless/hooks/ (see hooks/game_hooks.h); `Global()` is the table they fill together,
+// and a test checks that no slot is left empty.
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,17 +62,8 @@ struct DriverHooks {
   /// Run, in registration order, once the app of a run exists (to attach recorders).
   std::vector<std::function<void(App&)>> OnAppCreated;
 
-  /// The slots every driver of this program uses.
+  /// The slots every driver of this program uses: the game's (`GameDriverHooks()`).
   static DriverHooks& Global();
 };
-
-struct DriverHookRegistrar {
-  explicit DriverHookRegistrar(void (*fill)(DriverHooks&)) { fill(DriverHooks::Global()); }
-};
-
-#define CREASE_DRIVER_HOOKS(Name)                                                        \
-  static void Name##Fill(::crease::DriverHooks& hooks);                                  \
-  [[maybe_unused]] static const ::crease::DriverHookRegistrar Name##Registrar(&Name##Fill); \
-  static void Name##Fill([[maybe_unused]] ::crease::DriverHooks& hooks)
 
 }  // namespace crease

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line options of `crease headless`, shared by every sub-command that runs the
-// driver (headless, and the stand-ins that run it until the window front end exists).
+// game from them (headless, play, puzzle: a window run takes the same store, content, clock,
+// seed and remote-configuration options).
 #include <string>
 
 #include "headless/driver.h"

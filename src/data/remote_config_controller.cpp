@@ -6,7 +6,6 @@
 #include "data/config_game.h"
 #include "platform/log/log.h"
 #include "platform/ports/remote_config_service.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -253,7 +252,5 @@ void RemoteConfigController::DisplayAllKeys() {
   if (RemoteConfigService* service = Service())
     for (const std::string& key : service->Keys()) Log::Info("    " + key);
 }
-
-CREASE_REGISTER_COMPONENT(RemoteConfigController)
 
 }  // namespace crease

@@ -8,7 +8,6 @@
 #include "data/game_info.h"
 #include "data/theme_backdrop.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -136,7 +135,5 @@ bool ThemeManager::BuyTheme(int themeId) {
   if (!root->SpendGem(theme->Price)) return false;
   return SetThemeIsGot(themeId);
 }
-
-CREASE_REGISTER_COMPONENT(ThemeManager)
 
 }  // namespace crease

@@ -1,7 +1,6 @@
 #include "flow/boot_controller.h"
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 
@@ -19,7 +18,5 @@ Routine BootController::LoadLoadingScene() {
   }
   while (!load->IsDone() && !load->Failed()) co_await WaitFrame();
 }
-
-CREASE_REGISTER_COMPONENT(BootController)
 
 }  // namespace crease

@@ -8,7 +8,6 @@
 #include "flow/main_controller.h"
 #include "platform/render/camera.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/puzzle_framing.h"
@@ -116,7 +115,5 @@ void GameController::Vibrate(int milliseconds) {
   if (!DataManager::Instance().SettingData.Vibration()) return;
   if (Os* os = GetWorld().GetService<Os>()) os->Vibrate(milliseconds);
 }
-
-CREASE_REGISTER_COMPONENT(GameController)
 
 }  // namespace crease

@@ -3,7 +3,6 @@
 #include "data/config_game.h"
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "services/analytic_controller.h"
 #include "services/analytic_event.h"
@@ -41,7 +40,5 @@ void LevelComingSoon::OnFirstFrame() {
         this);
   }
 }
-
-CREASE_REGISTER_COMPONENT(LevelComingSoon)
 
 }  // namespace crease

@@ -5,7 +5,6 @@
 #include "flow/win_animation_controller.h"
 #include "platform/log/log.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/animator.h"
@@ -146,7 +145,5 @@ bool LevelController::UpdateAnimationInEditor() {
   Log::Info("EDITOR UPDATE SUCCESS!!! - " + sceneName);
   return true;
 }
-
-CREASE_REGISTER_COMPONENT(LevelController)
 
 }  // namespace crease

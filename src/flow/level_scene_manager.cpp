@@ -18,7 +18,6 @@
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 
@@ -314,7 +313,5 @@ bool LevelSceneManager::CalculateLevelCanGo(int level) {
 }
 
 void LevelSceneManager::CalculateReplay() { SetCurrentLevel(PreviousIndex(_currentLevel, GetNumLevel())); }
-
-CREASE_REGISTER_COMPONENT(LevelSceneManager)
 
 }  // namespace crease

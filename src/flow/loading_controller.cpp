@@ -8,7 +8,6 @@
 #include "flow/main_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
@@ -80,7 +79,5 @@ Routine LoadingController::LoadGameScene() {
     co_await WaitFrame();
   }
 }
-
-CREASE_REGISTER_COMPONENT(LoadingController)
 
 }  // namespace crease

@@ -19,7 +19,6 @@
 #include "platform/ports/os.h"
 #include "platform/ports/push_messaging.h"
 #include "platform/ports/services_client.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "services/ad_controller.h"
 #include "services/analytic_controller.h"
@@ -197,7 +196,5 @@ void MainController::OnApplicationPause(bool paused) {
 }
 
 void MainController::OnApplicationQuit() { OnAppInactive(); }
-
-CREASE_REGISTER_COMPONENT(MainController)
 
 }  // namespace crease

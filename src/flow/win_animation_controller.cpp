@@ -1,6 +1,5 @@
 #include "flow/win_animation_controller.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "puzzle/fold_plate_group_controller.h"
@@ -42,7 +41,5 @@ void WinAnimationController::Win() {
       },
       this);
 }
-
-CREASE_REGISTER_COMPONENT(WinAnimationController)
 
 }  // namespace crease

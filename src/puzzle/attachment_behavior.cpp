@@ -4,7 +4,6 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "puzzle/fold_line_behaviour.h"
 #include "puzzle/fold_plate_controller.h"
@@ -12,8 +11,6 @@
 #include "puzzle/pointer_down_raycast_trigger.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(AttachmentBehavior)
 
 void AttachmentBehavior::Reflect(Reflector& r) {
   r("FoldPlateSetParent", FoldPlateSetParent);

@@ -5,13 +5,13 @@
 
 #include "platform/core/object.h"
 #include "platform/math/math.h"
+#include "platform/scene/scene_node.h"
 #include "platform/tween/tween.h"
 #include "puzzle/fold_plate_state.h"
 
 namespace crease {
 
 class Component;
-class SceneNode;
 class FoldPlateController;
 
 class AttachmentRig {

@@ -4,14 +4,11 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "puzzle/attachment_geometry.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(AttachmentTest)
 
 namespace {
 using G = AttachmentGeometry;

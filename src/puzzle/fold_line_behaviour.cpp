@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/render/mesh.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "puzzle/fold_plate_controller.h"
 
@@ -97,7 +96,5 @@ void FoldLineBehaviour::Reflect(Reflector& r) {
   r("ShowWith", ShowWith);
   r("SbjRenderer", SbjRenderer);
 }
-
-CREASE_REGISTER_COMPONENT(FoldLineBehaviour)
 
 }  // namespace crease

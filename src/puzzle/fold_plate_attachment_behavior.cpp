@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "puzzle/attachment_geometry.h"
 #include "puzzle/fold_line_behaviour.h"
@@ -12,8 +11,6 @@
 #include "puzzle/pointer_down_raycast_trigger.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(FoldPlateAttachmentBehavior)
 
 namespace {
 using G = AttachmentGeometry;

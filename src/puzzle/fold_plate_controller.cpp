@@ -4,7 +4,6 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
@@ -245,7 +244,5 @@ void FoldPlateController::Reflect(Reflector& r) {
   r("IsLockingUnfoldByPlate", IsLockingUnfoldByPlate);
   r("IsBlockByAttachment", IsBlockByAttachment);
 }
-
-CREASE_REGISTER_COMPONENT(FoldPlateController)
 
 }  // namespace crease

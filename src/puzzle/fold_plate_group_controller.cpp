@@ -6,7 +6,6 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
@@ -212,7 +211,6 @@ bool FoldPlateGroupController::CheckOrderForWin(const OrderWinFoldPlate* orderFo
   return current <= 0;
 }
 
-
 void FoldPlateGroupController::Reflect(Reflector& r) {
   r("AnytimeFoldInOrder", AnytimeFoldInOrder);
   r("HeightStep", HeightStep);
@@ -223,7 +221,5 @@ void FoldPlateGroupController::Reflect(Reflector& r) {
   r("ListAllFoldPlate", ListAllFoldPlate);
   r("OrderForWins", OrderForWins);
 }
-
-CREASE_REGISTER_COMPONENT(FoldPlateGroupController)
 
 }  // namespace crease

@@ -3,7 +3,6 @@
 #include "data/data_manager.h"
 #include "platform/log/log.h"
 #include "platform/ports/os.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
@@ -15,8 +14,6 @@
 #include "puzzle/win_confetti_effect.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(GameTestController)
 
 void GameTestController::Reflect(Reflector& r) {
   r("ResultSuccessCheck", ResultSuccessCheck);

@@ -5,15 +5,12 @@
 #include "data/config_game.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "puzzle/puzzle_object.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(LevelManager)
 
 void LevelManager::Reflect(Reflector& r) {
   r("IsTestLevelEditor", IsTestLevelEditor);

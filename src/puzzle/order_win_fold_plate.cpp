@@ -1,6 +1,5 @@
 #include "puzzle/order_win_fold_plate.h"
 
-#include "platform/scene/component_registry.h"
 #include "puzzle/fold_plate_controller.h"
 
 namespace crease {
@@ -13,7 +12,5 @@ int OrderWinFoldPlate::GetNumPlateHasSameOrder(int order) const {
 }
 
 void OrderWinFoldPlate::Reflect(Reflector& r) { r("ListOrderWin", ListOrderWin); }
-
-CREASE_REGISTER_COMPONENT(OrderWinFoldPlate)
 
 }  // namespace crease

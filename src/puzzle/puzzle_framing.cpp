@@ -6,15 +6,12 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(PuzzleFraming)
 
 namespace {
 

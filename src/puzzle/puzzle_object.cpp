@@ -1,12 +1,9 @@
 #include "puzzle/puzzle_object.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "puzzle/fold_plate_group_controller.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(PuzzleObject)
 
 void PuzzleObject::Reflect(Reflector& r) { r("MultiScoreSize", MultiScoreSize); }
 

@@ -1,12 +1,9 @@
 #include "puzzle/win_confetti_effect.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/particle_system.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(WinConfettiEffect)
 
 void WinConfettiEffect::Reflect(Reflector& r) { r("ConfettiObjects", ConfettiObjects); }
 

@@ -5,7 +5,6 @@
 #include "data/data_manager.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "services/analytic_controller.h"
 #include "services/analytic_event.h"
@@ -215,7 +214,5 @@ void AdController::HandleLoadRewardAdsFail() {
   StopLoadingWatchRewardAd();
   if (IsWaitLoadDoneAndShowReward && RewardCloseCallback) IsWaitLoadDoneAndShowReward = false;
 }
-
-CREASE_REGISTER_COMPONENT(AdController)
 
 }  // namespace crease

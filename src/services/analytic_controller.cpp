@@ -7,7 +7,6 @@
 #include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/ports/analytics_service.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "services/analytic_event.h"
 
@@ -260,7 +259,5 @@ void AnalyticController::LogWithoutDay(const std::string& eventName, const std::
     LogDic(eventName, dic);
   });
 }
-
-CREASE_REGISTER_COMPONENT(AnalyticController)
 
 }  // namespace crease

@@ -11,7 +11,6 @@
 #include "data/application_root.h"
 #include "platform/log/log.h"
 #include "platform/ports/ad_network.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "services/ad_controller.h"
 #include "services/analytic_controller.h"
@@ -262,7 +261,5 @@ void AppLovinController::CampaignAtMilestone(const char* prefix, int count) {
 }
 
 void AppLovinController::LogTotalAd() { CampaignAtMilestone(ANALYTIC_EVENT::CAMPAIN_AD_TOTAL_VIEW, Saturating::Add(Save().NumInterAdView, Save().NumVideoAdView)); }
-
-CREASE_REGISTER_COMPONENT(AppLovinController)
 
 }  // namespace crease

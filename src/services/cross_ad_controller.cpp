@@ -3,7 +3,6 @@
 #include "platform/log/log.h"
 #include "platform/ports/image_fetcher.h"
 #include "platform/ports/os.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
@@ -53,7 +52,5 @@ void CrossAdController::PreDownloadImage(const std::string& mediaUrl, bool isCac
   if (ImageFetcher* fetcher = GetWorld().GetService<ImageFetcher>())
     if (!mediaUrl.empty()) fetcher->Fetch(mediaUrl, isCache, nullptr);
 }
-
-CREASE_REGISTER_COMPONENT(CrossAdController)
 
 }  // namespace crease

@@ -1,6 +1,5 @@
 #include "services/cross_scroll_ad_controller.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "services/item_scroll.h"
@@ -44,7 +43,5 @@ void CrossScrollAdController::AddItem(const ItemScrollEntity& entry) {
         this);
   }
 }
-
-CREASE_REGISTER_COMPONENT(CrossScrollAdController)
 
 }  // namespace crease

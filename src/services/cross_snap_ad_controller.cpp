@@ -1,6 +1,5 @@
 #include "services/cross_snap_ad_controller.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_snap.h"
@@ -57,7 +56,5 @@ void CrossSnapAdController::AddItem(const ItemSnapAdEntity& entry) {
         this);
   }
 }
-
-CREASE_REGISTER_COMPONENT(CrossSnapAdController)
 
 }  // namespace crease

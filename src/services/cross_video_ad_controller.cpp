@@ -1,7 +1,6 @@
 #include "services/cross_video_ad_controller.h"
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -104,7 +103,5 @@ void CrossVideoAdController::Hide() {
   }
   if (Image* texture = VideoTexture.Get()) texture->Node()->SetActive(false);
 }
-
-CREASE_REGISTER_COMPONENT(CrossVideoAdController)
 
 }  // namespace crease

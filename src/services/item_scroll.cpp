@@ -1,6 +1,5 @@
 #include "services/item_scroll.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "services/cross_ad_controller.h"
@@ -18,7 +17,5 @@ void ItemScroll::Init(const ItemScrollEntity& info) {
   _info = info;
   CrossAdController::DownloadImage(GetWorld(), IconImage.Get(), info.icon_url, true);
 }
-
-CREASE_REGISTER_COMPONENT(ItemScroll)
 
 }  // namespace crease

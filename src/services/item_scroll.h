@@ -1,12 +1,12 @@
 #pragma once
 // One icon of the promotion strip: its picture and its own button.
-#include "data/config_entities.h"
 #include "data/base_controller.h"
+#include "data/config_entities.h"
+#include "platform/ui/button.h"
 
 namespace crease {
 
 class Image;
-class Button;
 
 class ItemScroll : public BaseController {
   CREASE_COMPONENT(ItemScroll)

@@ -1,6 +1,5 @@
 #include "services/item_snap_ad.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -21,7 +20,5 @@ void ItemSnapAd::Init(const ItemSnapAdEntity& info) {
   CrossAdController::DownloadImage(GetWorld(), IconImg.Get(), info.icon_url, false);
   _info = info;
 }
-
-CREASE_REGISTER_COMPONENT(ItemSnapAd)
 
 }  // namespace crease

@@ -6,7 +6,6 @@
 #include "data/data_resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -109,7 +108,5 @@ Routine AudioController::LoopSoundEffect(std::string audioName) {
   co_await WaitSeconds(clip->Length());
   StartRoutine(LoopSoundEffect(audioName));
 }
-
-CREASE_REGISTER_COMPONENT(AudioController)
 
 }  // namespace crease

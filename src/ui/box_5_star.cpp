@@ -1,7 +1,6 @@
 #include "ui/box_5_star.h"
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "ui/star_rate.h"
 
@@ -45,7 +44,5 @@ void Box5Star::Reset() {
     if (StarRate* star = ref.Get()) star->SetDisable();
   _numStarRate = 0;
 }
-
-CREASE_REGISTER_COMPONENT(Box5Star)
 
 }  // namespace crease

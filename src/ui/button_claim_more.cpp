@@ -3,7 +3,6 @@
 #include "data/config_game.h"
 #include "data/saturating.h"
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -81,7 +80,5 @@ void ButtonClaimMore::Claim() {
   if (ApplicationRoot* root = GetMainController())
     if (UIGameController* hud = root->UIGame.Get()) hud->GotoNextLevel(gems);
 }
-
-CREASE_REGISTER_COMPONENT(ButtonClaimMore)
 
 }  // namespace crease

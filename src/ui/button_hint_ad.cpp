@@ -1,7 +1,6 @@
 #include "ui/button_hint_ad.h"
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 
@@ -50,7 +49,5 @@ void ButtonHintAd::LoadDone() {
   if (Button* button = _button.Get()) button->Interactable = true;
   _isLoading = false;
 }
-
-CREASE_REGISTER_COMPONENT(ButtonHintAd)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/data_manager.h"
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "ui/popup_controller.h"
@@ -45,7 +44,5 @@ void ButtonTheme::SlideTo(float x) {
 void ButtonTheme::UpdateNotify() {
   if (SceneNode* mark = IconNotify.Get()) mark->SetActive(DataManager::Instance().SaveGameData.NotifyNewThemeUnlocked);
 }
-
-CREASE_REGISTER_COMPONENT(ButtonTheme)
 
 }  // namespace crease

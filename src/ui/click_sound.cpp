@@ -1,7 +1,6 @@
 #include "ui/click_sound.h"
 
 #include "data/data_resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
@@ -16,7 +15,5 @@ void ClickSound::OnCreate() {
 }
 
 void ClickSound::Play() { UiLinks::PlayOneShot(GetWorld(), DATA_RESOURCES::AUDIO::CLICK, 1.0f); }
-
-CREASE_REGISTER_COMPONENT(ClickSound)
 
 }  // namespace crease

@@ -4,7 +4,6 @@
 
 #include "data/config_debug.h"
 #include "platform/ports/os.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
 
@@ -36,7 +35,5 @@ void FPSDisplay::OnFrame() {
   if (_deltaTime <= 0) return;
   meter->Content = std::to_string(static_cast<long long>(std::lround(1.0f / _deltaTime))) + " fps";
 }
-
-CREASE_REGISTER_COMPONENT(FPSDisplay)
 
 }  // namespace crease

@@ -1,6 +1,5 @@
 #include "ui/hand_point_hint.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 
 namespace crease {
@@ -21,7 +20,5 @@ void HandPointHint::Show() {
 }
 
 void HandPointHint::Hide() { Node()->SetActive(false); }
-
-CREASE_REGISTER_COMPONENT(HandPointHint)
 
 }  // namespace crease

@@ -8,7 +8,6 @@
 #include "data/theme_manager.h"
 #include "data/application_root.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -201,7 +200,5 @@ void ItemTheme::UseThemeAndClose() {
   if (PopupController* popups = root->Popup.Get())
     if (PopupTheme* shop = popups->PopupTheme.Get()) shop->Hide();
 }
-
-CREASE_REGISTER_COMPONENT(ItemTheme)
 
 }  // namespace crease

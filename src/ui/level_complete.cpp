@@ -1,6 +1,5 @@
 #include "ui/level_complete.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -52,7 +51,5 @@ void LevelComplete::Hide() {
     deactivate();
   }
 }
-
-CREASE_REGISTER_COMPONENT(LevelComplete)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/config_game.h"
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "ui/ui_game_controller.h"
@@ -46,7 +45,5 @@ void PopupAddGem::HandleRewardAddGem() {
   UiLinks::LogWatchVideoAd(GetWorld(), "Gem", "AddGem");
   UiLinks::LogEconomyEarn(GetWorld(), "AddGem", "Gem", ConfigGame::GemByWatchAd);
 }
-
-CREASE_REGISTER_COMPONENT(PopupAddGem)
 
 }  // namespace crease

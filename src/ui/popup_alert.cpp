@@ -1,6 +1,5 @@
 #include "ui/popup_alert.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -21,7 +20,5 @@ void PopupAlert::Show(const std::string& msg) {
   if (Text* desc = DescText.Get()) desc->Content = msg;
   PopupBase::Show();
 }
-
-CREASE_REGISTER_COMPONENT(PopupAlert)
 
 }  // namespace crease

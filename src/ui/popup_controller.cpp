@@ -1,7 +1,6 @@
 #include "ui/popup_controller.h"
 
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "ui/popup_add_gem.h"
 #include "ui/popup_alert.h"
@@ -61,7 +60,5 @@ void PopupController::OnFirstFrame() {
 void PopupController::HideAll() {
   for (SceneNode* child : Node()->Children()) child->SetActive(false);
 }
-
-CREASE_REGISTER_COMPONENT(PopupController)
 
 }  // namespace crease

@@ -4,7 +4,6 @@
 
 #include "data/application_root.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "ui/ui_links.h"
@@ -52,7 +51,5 @@ void PopupDebug::GotoLevel() {
   if (UiLinks::CalculateLevelCanGo(GetWorld(), level)) UiLinks::LoadNextLevel(GetWorld());
   Hide();
 }
-
-CREASE_REGISTER_COMPONENT(PopupDebug)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/const.h"
 #include "data/data_manager.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "ui/ui_links.h"
@@ -29,7 +28,5 @@ void PopupGDPR::OnFirstFrame() {
   if (Button* policy = BtnPrivacyPolicy.Get())
     policy->OnClick.AddListener([this] { UiLinks::OpenUrl(GetWorld(), CONST::POLICY_LINK); }, this);
 }
-
-CREASE_REGISTER_COMPONENT(PopupGDPR)
 
 }  // namespace crease

@@ -1,7 +1,5 @@
 #include "ui/popup_loading.h"
 
-#include "platform/scene/component_registry.h"
-
 namespace crease {
 
 void PopupLoading::Show() {
@@ -14,7 +12,5 @@ Routine PopupLoading::AutoHide() {
   co_await WaitSeconds(AutoHideSeconds);
   Hide();
 }
-
-CREASE_REGISTER_COMPONENT(PopupLoading)
 
 }  // namespace crease

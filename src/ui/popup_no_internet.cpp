@@ -1,6 +1,5 @@
 #include "ui/popup_no_internet.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 
 namespace crease {
@@ -14,7 +13,5 @@ void PopupNoInternet::OnFirstFrame() {
   PopupBase::OnFirstFrame();
   if (Button* ok = BtnOk.Get()) ok->OnClick.AddListener([this] { Hide(); }, this);
 }
-
-CREASE_REGISTER_COMPONENT(PopupNoInternet)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/data_manager.h"
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "ui/box_5_star.h"
 #include "ui/ui_links.h"
@@ -36,7 +35,5 @@ void PopupRate::Rate() {
   UiLinks::LogEvent(GetWorld(), "rate_submit", "rate_star", stars ? stars->GetNumStar() : 0);
   Hide();
 }
-
-CREASE_REGISTER_COMPONENT(PopupRate)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/config_game.h"
 #include "data/const.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "services/cross_scroll_ad_controller.h"
 #include "ui/ui_links.h"
@@ -40,7 +39,5 @@ void PopupSetting::Show() {
   if (ConfigGame::EnableCrossAdScroll)
     UiLinks::LogEvent(GetWorld(), "cross_icon_show", "cross_icon_position", std::string("popup_setting"));
 }
-
-CREASE_REGISTER_COMPONENT(PopupSetting)
 
 }  // namespace crease

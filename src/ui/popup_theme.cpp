@@ -6,7 +6,6 @@
 #include "data/data_resources.h"
 #include "data/theme_manager.h"
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/layout_group.h"
@@ -128,7 +127,5 @@ void PopupTheme::Hide() {
     if (UIGameController* hud = root->UIGame.Get())
       if (ButtonTheme* button = hud->BtnTheme.Get()) button->Show();
 }
-
-CREASE_REGISTER_COMPONENT(PopupTheme)
 
 }  // namespace crease

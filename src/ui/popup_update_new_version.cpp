@@ -1,7 +1,6 @@
 #include "ui/popup_update_new_version.h"
 
 #include "data/application_root.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 
 namespace crease {
@@ -20,7 +19,5 @@ void PopupUpdateNewVersion::OnFirstFrame() {
         },
         this);
 }
-
-CREASE_REGISTER_COMPONENT(PopupUpdateNewVersion)
 
 }  // namespace crease

@@ -2,7 +2,6 @@
 
 #include "data/data_resources.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/image.h"
 
 namespace crease {
@@ -22,7 +21,5 @@ void ProcessTheme::SetDot(int index) {
   if (index > 0 && dot2) dot2->SetSprite(DATA_RESOURCES::IMAGE::PROCESS_THEME_DOT);
   if (index > 1 && dot3) dot3->SetSprite(DATA_RESOURCES::IMAGE::PROCESS_THEME_DOT);
 }
-
-CREASE_REGISTER_COMPONENT(ProcessTheme)
 
 }  // namespace crease

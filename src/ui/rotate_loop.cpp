@@ -1,6 +1,5 @@
 #include "ui/rotate_loop.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -14,7 +13,5 @@ void RotateLoop::OnFrame() {
   SceneNode* node = rectComponent ? rectComponent.Get() : Node();
   node->Rotate(Vec3(0, 0, rotateSpeed * GetWorld().DeltaTime()));
 }
-
-CREASE_REGISTER_COMPONENT(RotateLoop)
 
 }  // namespace crease

@@ -1,6 +1,5 @@
 #include "ui/star_rate.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 
@@ -41,7 +40,5 @@ bool StarRate::IsLit() const {
   Image* light = _starLight.Get();
   return light && light->Node()->ActiveSelf();
 }
-
-CREASE_REGISTER_COMPONENT(StarRate)
 
 }  // namespace crease

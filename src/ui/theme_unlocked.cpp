@@ -1,6 +1,5 @@
 #include "ui/theme_unlocked.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -43,7 +42,5 @@ void ThemeUnlocked::Hide() {
     deactivate();
   }
 }
-
-CREASE_REGISTER_COMPONENT(ThemeUnlocked)
 
 }  // namespace crease

@@ -1,7 +1,6 @@
 #include "ui/toggle_setting.h"
 
 #include "data/data_manager.h"
-#include "platform/scene/component_registry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_enum.h"
@@ -67,7 +66,5 @@ void ToggleSetting::OnChanged(bool isOn) {
   }
   UiLinks::LogEvent(GetWorld(), event, "value", settingOn ? 1 : 0);
 }
-
-CREASE_REGISTER_COMPONENT(ToggleSetting)
 
 }  // namespace crease

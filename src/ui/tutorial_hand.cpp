@@ -1,6 +1,5 @@
 #include "ui/tutorial_hand.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/tween/tween.h"
 
 namespace crease {
@@ -22,7 +21,5 @@ void TutorialHand::ShowTutorial(const std::vector<Vec2>& points) {
 }
 
 void TutorialHand::Hide() { Node()->SetActive(false); }
-
-CREASE_REGISTER_COMPONENT(TutorialHand)
 
 }  // namespace crease

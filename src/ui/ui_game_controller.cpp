@@ -13,7 +13,6 @@
 #include "data/application_root.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -537,7 +536,5 @@ void UIGameController::CoinFly(Vec3 posStart) {
           n->GetWorld().Destroy(n);
       });
 }
-
-CREASE_REGISTER_COMPONENT(UIGameController)
 
 }  // namespace crease

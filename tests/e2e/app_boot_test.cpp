@@ -26,7 +26,6 @@ TEST(AppBoot, ASecondBootInOneRunIsRefusedAndLeavesOneApplicationRoot) {
   std::unique_ptr<App> app = App::Create(options, error);
   ASSERT_TRUE(app) << error;
   AppResult first = app->Boot();
-  if (!first.Ok && first.Error.find("not available yet") != std::string::npos) GTEST_SKIP() << first.Error;
   ASSERT_TRUE(first.Ok) << first.Error;
   for (int i = 0; i < 600; ++i) app->Tick(1.0f / 60.0f);
   ASSERT_EQ(RootsNamed(app->GetWorld(), "MainController"), 1u);

@@ -51,8 +51,7 @@ TEST(StoreSharing, ASecondCopyOnAHeldStoreSavesNothingAndItsAnswersSaySo) {
     warned = warned || line.text.find("in use by another running copy of the game") != std::string::npos;
   EXPECT_TRUE(warned);
   const Json boot = driver.Execute({{"op", "boot"}});
-  if (!boot["ok"].get<bool>() && boot["error"].get<std::string>().find("not available yet") != std::string::npos)
-    GTEST_SKIP() << boot.dump();
+  ASSERT_TRUE(boot["ok"].get<bool>()) << boot.dump();
   const Json wait = driver.Execute({{"op", "wait"}, {"seconds", 3}});
   ASSERT_TRUE(wait["ok"].get<bool>()) << wait.dump();
   int failed = 0;

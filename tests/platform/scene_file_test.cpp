@@ -45,7 +45,9 @@ class Linker : public Component {
  protected:
   void OnCreate() override { createdSawTarget = Target.IsAlive(); }
 };
-CREASE_REGISTER_COMPONENT(Linker)
+// A type of this test alone: the test program links this file itself, so a file-level
+// registration runs before the first test.
+[[maybe_unused]] const bool kLinkerRegistered = (ComponentRegistry::Register<Linker>(), true);
 
 Json Parse(const char* text) { return Json::parse(text); }
 

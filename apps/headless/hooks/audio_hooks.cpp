@@ -4,12 +4,13 @@
 #include "common/app.h"
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/audio/audio_device.h"
 #include "platform/scene/world.h"
 
 namespace crease {
 
-CREASE_DRIVER_HOOKS(AudioHooks) {
+void FillAudioHooks(DriverHooks& hooks) {
   hooks.OnAppCreated.push_back([](App& app) {
     World& world = app.GetWorld();
     if (world.GetService<AudioDevice>()) return;

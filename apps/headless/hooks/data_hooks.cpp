@@ -1,11 +1,12 @@
 // `get`: the player records as the data manager holds them at this moment.
 #include "data/data_manager.h"
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/store/json_codec.h"
 
 namespace crease {
 
-CREASE_DRIVER_HOOKS(DataHooks) {
+void FillDataHooks(DriverHooks& hooks) {
   hooks.GetRecord = [](App&, const std::string& record) {
     // The records exist once the game first used them; asking must not create them, since
     // creating them writes the store.

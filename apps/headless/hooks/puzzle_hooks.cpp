@@ -2,6 +2,7 @@
 #include "common/app.h"
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -76,7 +77,7 @@ Json Describe(const FoldPlateGroupController& group, const Camera* camera) {
 
 }  // namespace
 
-CREASE_DRIVER_HOOKS(PuzzleHooks) {
+void FillPuzzleHooks(DriverHooks& hooks) {
   hooks.DescribePuzzle = [](App& app) -> std::optional<Json> {
     // The puzzle on screen: the first active group, else one that is switched off.
     World& world = app.GetWorld();

@@ -2,13 +2,14 @@
 // network that the `ad` command acts on as a player would.
 #include "common/app.h"
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/ports/ad_network.h"
 #include "platform/ports/analytics_service.h"
 #include "platform/scene/world.h"
 
 namespace crease {
 
-CREASE_DRIVER_HOOKS(ServicesHooks) {
+void FillServicesHooks(DriverHooks& hooks) {
   hooks.TakeEvents = [](App& app) {
     Json events = Json::array();
     auto* recorder = dynamic_cast<RecordingAnalyticsService*>(app.GetWorld().GetService<AnalyticsService>());

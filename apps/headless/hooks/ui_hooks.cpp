@@ -1,6 +1,7 @@
 // `click`, `toggle`, `type`, the text of `node`, and where `tap` aims on interface nodes.
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
+#include "headless/hooks/game_hooks.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -22,7 +23,7 @@ std::string Refusal(const SceneNode& node, const char* control) {
 
 }  // namespace
 
-CREASE_DRIVER_HOOKS(UiHooks) {
+void FillUiHooks(DriverHooks& hooks) {
   hooks.Click = [](App&, SceneNode& node) {
     Button* button = node.GetComponent<Button>();
     if (!button) return HookAnswer::Failure("node '" + node.Path() + "' has no button");

@@ -1,6 +1,5 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 
 namespace crease {
@@ -37,7 +36,5 @@ void AudioSource::Reflect(Reflector& r) {
 }
 
 void AudioSource::OnDestroy() { Stop(); }
-
-CREASE_REGISTER_COMPONENT(AudioSource)
 
 }  // namespace crease

@@ -131,9 +131,3 @@ std::optional<RaycastHit> Physics::Raycast(World& world, const Ray& ray, float m
 }
 
 }  // namespace crease
-
-#include "platform/scene/component_registry.h"
-namespace crease {
-CREASE_REGISTER_COMPONENT(BoxCollider)
-CREASE_REGISTER_COMPONENT(MeshCollider)
-}  // namespace crease

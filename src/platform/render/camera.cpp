@@ -6,7 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/input/input.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 
@@ -84,7 +83,5 @@ Camera* Camera::Main(World& world) {
     if (c->IsMain && c->IsActiveAndEnabled()) return c;
   return nullptr;
 }
-
-CREASE_REGISTER_COMPONENT(Camera)
 
 }  // namespace crease

@@ -82,9 +82,3 @@ void MeshRenderer::Reflect(Reflector& r) {
 }
 
 }  // namespace crease
-
-#include "platform/scene/component_registry.h"
-namespace crease {
-CREASE_REGISTER_COMPONENT(MeshFilter)
-CREASE_REGISTER_COMPONENT(MeshRenderer)
-}  // namespace crease

@@ -1,7 +1,5 @@
 #include "platform/render/sprite_renderer.h"
 
-#include "platform/scene/component_registry.h"
-
 namespace crease {
 
 void SpriteRenderer::Reflect(Reflector& r) {
@@ -11,7 +9,5 @@ void SpriteRenderer::Reflect(Reflector& r) {
   r("UvRect", UvRect);
   r("SortingOrder", SortingOrder);
 }
-
-CREASE_REGISTER_COMPONENT(SpriteRenderer)
 
 }  // namespace crease

@@ -1,7 +1,10 @@
 #pragma once
 /// Creates components by type name (scene files, the driver, tools).
 ///
-/// Each component type registers once, from its own .cpp file (CREASE_REGISTER_COMPONENT).
+/// Nothing registers itself: each folder with component types has one registration function
+/// (`RegisterPuzzleComponents()` in puzzle/puzzle_components.h, ...), and every program calls
+/// `RegisterEngineComponents()` (platform/engine_components.h) or, with the game,
+/// `RegisterGameComponents()` (flow/game_components.h) before it loads a scene.
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,12 +33,5 @@ class ComponentRegistry {
  private:
   static std::map<std::string, Factory, std::less<>>& Map();
 };
-
-/// Registers a component type when the program starts. Put it in the type's .cpp file:
-///   CREASE_REGISTER_COMPONENT(FoldPlateController)
-/// Programs link the engine and game libraries whole (see src/CMakeLists.txt) so that no
-/// registration is dropped by the linker.
-#define CREASE_REGISTER_COMPONENT(Type) \
-  [[maybe_unused]] static const bool crease_registered_##Type = (::crease::ComponentRegistry::Register<Type>(), true);
 
 }  // namespace crease

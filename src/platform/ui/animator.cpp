@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/log/log.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas_group.h"
@@ -13,8 +12,6 @@
 #include "platform/ui/rect_transform.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Animator)
 
 void AnimationKey::Reflect(Reflector& r) {
   r("Time", Time);

@@ -1,10 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/scene/component_registry.h"
-
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Button)
 
 void Button::Reflect(Reflector& r) { ReflectSelectable(r); }
 

@@ -5,7 +5,6 @@
 
 #include "platform/input/event_system.h"
 #include "platform/input/input.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
@@ -15,8 +14,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Canvas)
 
 namespace {
 constexpr std::pair<Canvas::ScaleMode, const char*> kScaleModes[] = {

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(CanvasGroup)
 
 void CanvasGroup::Reflect(Reflector& r) {
   r("Alpha", Alpha);

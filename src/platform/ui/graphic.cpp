@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(RectMask)
 
 void Graphic::ReflectGraphic(Reflector& r) {
   r("Color", Color);

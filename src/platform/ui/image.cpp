@@ -6,14 +6,11 @@
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/texture.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enum.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Image)
 
 namespace {
 constexpr std::pair<Image::Type, const char*> kTypes[] = {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -10,8 +9,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(InputField)
 
 namespace {
 constexpr std::pair<InputField::ContentType, const char*> kContentTypes[] = {

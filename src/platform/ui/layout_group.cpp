@@ -4,14 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enum.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(LayoutGroup)
 
 namespace {
 constexpr std::pair<LayoutGroup::Arrangement, const char*> kKinds[] = {

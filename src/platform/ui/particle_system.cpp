@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_enum.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(ParticleSystem)
 
 namespace {
 constexpr std::pair<ParticleSystem::Shape, const char*> kShapes[] = {

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(RectTransform)
 
 namespace {
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(SafeArea)
 
 void SafeArea::Reflect(Reflector& r) {
   r("ApplyLeft", ApplyLeft);

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(ScrollRect)
 
 namespace {
 // The release speed is read over the last tenth of a second of the drag: long enough to

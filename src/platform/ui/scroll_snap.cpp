@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/rect_transform.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(ScrollSnap)
 
 void ScrollSnap::Reflect(Reflector& r) {
   ReflectSelectable(r);

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enum.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Slider)
 
 namespace {
 constexpr std::pair<Slider::Direction, const char*> kDirections[] = {

@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/font.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enum.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Text)
 
 namespace {
 constexpr std::pair<TextAlign, const char*> kAligns[] = {

@@ -1,11 +1,8 @@
 #include "platform/ui/toggle.h"
 
-#include "platform/scene/component_registry.h"
 #include "platform/ui/graphic.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(Toggle)
 
 void Toggle::Reflect(Reflector& r) {
   ReflectSelectable(r);

@@ -6,13 +6,10 @@
 
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
 
 namespace crease {
-
-CREASE_REGISTER_COMPONENT(VideoPlayer)
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,0 +1,10 @@
+#pragma once
+// The services' component types, registered by name for scene files, templates and the driver. A component type
+// added to this folder gets its line in RegisterServicesComponents; a test fails for any type that has none.
+
+namespace crease {
+
+/// Registers every component type of this folder (again is harmless).
+void RegisterServicesComponents();
+
+}  // namespace crease
