@@ -43,7 +43,7 @@ BotTraits BotTraits::Draw(BotRandom& random) {
   BotTraits t;
   // Skill: a few careful players, most in the middle, a few who tap almost at random.
   const double skill = random.Unit();
-  t.MistakeChance = 0.03 + 0.4 * skill * skill;
+  t.MistakeChance = 0.1 + 0.6 * skill * skill;
   t.ThinkSeconds = random.Range(0.5, 2.5);
   t.QuitAfterFailChance = random.Range(0.03, 0.35);
   t.SessionMinutes = random.Range(2, 10);
@@ -398,8 +398,11 @@ class Session {
       const std::set<std::string> right = RightPlates(order, anytime, plates);
       std::vector<std::string> good, wrong;
       for (const std::string& path : foldable) (right.count(path) ? good : wrong).push_back(path);
-      const bool slip = !wrong.empty() && (good.empty() || _random.Chance(mistake));
-      const std::string& pick = slip ? wrong[_random.Index(wrong.size())] : good[_random.Index(good.size())];
+      // A player who does not see the next fold guesses among every plate free to fold, so a
+      // step with many wrong choices goes wrong more often: puzzles with few accepted orders
+      // among many tappable ones come out harder, as they are.
+      const bool guess = good.empty() || _random.Chance(mistake);
+      const std::string& pick = guess ? foldable[_random.Index(foldable.size())] : good[_random.Index(good.size())];
       // More plates to choose from, longer thought.
       const double think = _traits.ThinkSeconds * (0.6 + 0.2 * static_cast<double>(foldable.size())) * _random.Range(0.5, 1.5);
       Wait(std::min(think, 12.0));

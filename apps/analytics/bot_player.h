@@ -37,8 +37,8 @@ uint64_t MixSeed(uint64_t seed, uint64_t n);
 
 /// A player's habits, drawn once per player.
 struct BotTraits {
-  /// Chance that a tap which could go wrong picks a plate out of order.
-  double MistakeChance = 0.15;
+  /// Chance, at each tap, of not seeing the next fold and guessing among the free plates.
+  double MistakeChance = 0.3;
   /// Mean seconds of thought before a tap (longer with more plates to choose from).
   double ThinkSeconds = 1.2;
   /// Chance to put the phone away after a failed attempt.
