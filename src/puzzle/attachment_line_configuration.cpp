@@ -19,41 +19,56 @@ int LastSourceLineAfter(const std::vector<LineFlags>& lines, int from) {
 
 }  // namespace
 
+const char* ToString(LineSetup setup) {
+  switch (setup) {
+    case LineSetup::BetweenTwoHinges: return "BetweenTwoHinges";
+    case LineSetup::TwoHingesOneOnFoldedPicture: return "TwoHingesOneOnFoldedPicture";
+    case LineSetup::FourHinges: return "FourHinges";
+    case LineSetup::TwoFoldedPictureLines: return "TwoFoldedPictureLines";
+    case LineSetup::HandedOverLine: return "HandedOverLine";
+    case LineSetup::HingeCoveredByPlate: return "HingeCoveredByPlate";
+    case LineSetup::HingeBesideHandedOverLine: return "HingeBesideHandedOverLine";
+    case LineSetup::NoPlateReferences: return "NoPlateReferences";
+    case LineSetup::Unrecognised: return "Unrecognised";
+  }
+  return "Unrecognised";
+}
+
 LineConfiguration LineConfiguration::Choose(const std::vector<LineFlags>& lines) {
   LineConfiguration c;
   for (const LineFlags& l : lines) {
-    c.S += l.HasSource;
-    c.H += l.HasHideWith;
-    c.W += l.HasShowWith;
+    c.SourceLines += l.HasSource;
+    c.HideWithLines += l.HasHideWith;
+    c.ShowWithLines += l.HasShowWith;
   }
-  const int S = c.S, H = c.H, W = c.W;
+  const int S = c.SourceLines, H = c.HideWithLines, W = c.ShowWithLines;
   if (S == 2 && W == 0) {
-    c.Row = 'a';
+    c.Setup = LineSetup::BetweenTwoHinges;
     c.Status = 1;
     c.MainLine = FirstSourceLine(lines);
     if (c.MainLine >= 0) c.DynamicLine = LastSourceLineAfter(lines, c.MainLine);
   } else if (S == 2 && W > 0) {
-    c.Row = 'b';
+    c.Setup = LineSetup::TwoHingesOneOnFoldedPicture;
     c.Status = 0;
   } else if (S == 4) {
     // Logs the same number as an unrecognised set-up, yet it binds.
-    c.Row = 'c';
+    c.Setup = LineSetup::FourHinges;
     c.Status = 0;
     c.MainLine = FirstSourceLine(lines);
     if (c.MainLine >= 0) c.DynamicLine = LastSourceLineAfter(lines, c.MainLine);
   } else if (S == 0 && W == 2) {
-    c.Row = 'd';
+    c.Setup = LineSetup::TwoFoldedPictureLines;
     c.Status = 2;
   } else if (W == 1 && H == 1 && S == 0) {
-    c.Row = 'e';
+    c.Setup = LineSetup::HandedOverLine;
     c.Status = 3;
     if (!lines.empty()) c.MainLine = c.DynamicLine = 0;
   } else if (S == 1 && H == 1 && W == 0) {
-    c.Row = 'f';
+    c.Setup = LineSetup::HingeCoveredByPlate;
     c.Status = 5;
     if (!lines.empty()) c.DynamicLine = 0;
   } else if (S == 1 && H == 2 && W == 1) {
-    c.Row = 'g';
+    c.Setup = LineSetup::HingeBesideHandedOverLine;
     c.Status = 6;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const LineFlags& l = lines[i];
@@ -61,10 +76,10 @@ LineConfiguration LineConfiguration::Choose(const std::vector<LineFlags>& lines)
       if (!l.HasSource && l.HasHideWith && l.HasShowWith) c.MainLine = static_cast<int>(i);
     }
   } else if (S == 0 && H == 0 && W == 0) {
-    c.Row = 'h';
+    c.Setup = LineSetup::NoPlateReferences;
     c.Status = 4;
   } else {
-    c.Row = 'i';
+    c.Setup = LineSetup::Unrecognised;
     c.Status = 0;
   }
   return c;

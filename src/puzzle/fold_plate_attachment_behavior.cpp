@@ -51,7 +51,7 @@ void FoldPlateAttachmentBehavior::Listen(FoldPlateController* plate, std::functi
   plate->OnUnfolding.AddListener([onSignal] { onSignal(false); }, this);
 }
 
-void FoldPlateAttachmentBehavior::HandleFoldLineToAction() {
+std::vector<LineFlags> FoldPlateAttachmentBehavior::ReadLineFlags() const {
   std::vector<LineFlags> flags;
   flags.reserve(FoldLines.size());
   for (const Ref<FoldLineBehaviour>& ref : FoldLines) {
@@ -63,105 +63,110 @@ void FoldPlateAttachmentBehavior::HandleFoldLineToAction() {
     }
     flags.push_back(f);
   }
-  _configuration = LineConfiguration::Choose(flags);
-  const std::string name = Node()->Name();
-  // A level that does not give a row what it reads is malformed: bind what can be bound,
-  // say once what is missing, and never turn about a line that is not there.
-  auto malformed = [&](const char* what) {
-    Log::Warning("FoldPlateAttachmentBehavior '" + Node()->Path() + "': row " + std::string(1, _configuration.Row) +
-                 " " + what);
-  };
+  return flags;
+}
 
-  switch (_configuration.Row) {
-    case 'a':
-    case 'c': {
-      Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
-      Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
-      if (mainLine) _rig.MovePivoterUnder(mainLine->SourceFoldPlate.Get());
-      if (!dynamicLine) {
-        malformed("has no dynamic source line; nothing bound");
-        break;
-      }
-      Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
-      if (_configuration.Row == 'c') {
-        Listen(dynamicSource.Get(), [this, dynamicSource, dynamicLine](bool isFold) {
-          Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
-        });
-        break;
-      }
-      Listen(dynamicSource.Get(), [this, mainLine, dynamicSource, dynamicLine](bool isFold) {
-        FoldPlateController* mainSource = mainLine ? mainLine->SourceFoldPlate.Get() : nullptr;
-        FoldPlateController* dynamic = dynamicSource.Get();
-        if (!dynamic) return;
-        if (!IsFoldingOrFolded(mainSource)) {
-          Turn(isFold, dynamic, dynamicLine.Get());
-          return;
-        }
-        FoldLineBehaviour* line = FoldLineForRotateWithDynamicPlate ? FoldLineForRotateWithDynamicPlate.Get()
-                                                                    : dynamic->FoldLine.Get();
-        Turn(isFold, dynamic, line);
-      });
-      break;
-    }
-    case 'e': {
-      FoldLineBehaviour* first = LineAt(0);
-      Ref<FoldPlateController> mainSource = first ? first->ShowWith : Ref<FoldPlateController>();
-      Ref<FoldPlateController> dynamicSource = first ? first->HideWith : Ref<FoldPlateController>();
-      if (!mainSource || !dynamicSource) {
-        malformed("needs both plates on its first line; nothing bound");
-        break;
-      }
-      _rig.MovePivoterUnder(mainSource.Get());
-      Listen(dynamicSource.Get(), [this, mainSource, dynamicSource](bool isFold) {
-        FoldPlateController* dynamic = dynamicSource.Get();
-        if (!dynamic) return;
-        if (OnlyCanFoldWhenMainFolded && !IsFoldingOrFolded(mainSource.Get())) return;
-        Log::Info(std::string(isFold ? "3- Folding By Dynamic Source " : "3- Unfolding By Dynamic Source ") +
-                  dynamic->Node()->Name() + " " + Node()->Name());
-        FoldLineBehaviour* line = FoldLineForRotateWithDynamicPlate ? FoldLineForRotateWithDynamicPlate.Get()
-                                                                    : dynamic->FoldLine.Get();
-        Turn(isFold, dynamic, line);
-      });
-      break;
-    }
-    case 'f': {
-      Ref<FoldLineBehaviour> line(LineAt(0));
-      Ref<FoldPlateController> mainSource = MainFoldPlateControl;
-      Ref<FoldPlateController> dynamicSource = line ? line->HideWith : Ref<FoldPlateController>();
-      if (!mainSource || !dynamicSource) {
-        malformed(!mainSource ? "needs MainFoldPlateControl; nothing bound"
-                              : "needs a hide-with plate on its first line; nothing bound");
-        break;
-      }
-      Listen(dynamicSource.Get(), [this, line, mainSource, dynamicSource](bool isFold) {
-        FoldPlateController* dynamic = dynamicSource.Get();
-        if (!dynamic || !IsFlat(mainSource.Get())) return;
-        Log::Info(std::string(isFold ? "5- Folding By Dynamic Source " : "5- Unfolding By Dynamic Source ") +
-                  dynamic->Node()->Name() + " " + Node()->Name());
-        Turn(isFold, dynamic, line.Get());
-      });
-      break;
-    }
-    case 'g': {
-      Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
-      Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
-      if (!mainLine || !dynamicLine) {
-        malformed("needs a dynamic line and a main line; nothing bound");
-        break;
-      }
-      Ref<FoldPlateController> mainShowWith = mainLine->ShowWith;
-      Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
-      _rig.MovePivoterUnder(mainShowWith.Get());
-      Listen(dynamicSource.Get(), [this, mainShowWith, dynamicSource, dynamicLine](bool isFold) {
-        if (!IsFlat(mainShowWith.Get())) return;
-        Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
-      });
-      break;
-    }
-    default:  // rows b, d, h, i bind nothing: the attachment only rides its pivot's plate
-      break;
+void FoldPlateAttachmentBehavior::HandleFoldLineToAction() {
+  _configuration = LineConfiguration::Choose(ReadLineFlags());
+  switch (_configuration.Setup) {
+    case LineSetup::BetweenTwoHinges:
+    case LineSetup::FourHinges: BindHinges(); break;
+    case LineSetup::HandedOverLine: BindHandedOverLine(); break;
+    case LineSetup::HingeCoveredByPlate: BindHingeCoveredByPlate(); break;
+    case LineSetup::HingeBesideHandedOverLine: BindHingeBesideHandedOverLine(); break;
+    case LineSetup::TwoHingesOneOnFoldedPicture:
+    case LineSetup::TwoFoldedPictureLines:
+    case LineSetup::NoPlateReferences:
+    case LineSetup::Unrecognised: break;  // binds nothing: the attachment only rides its pivot's plate
   }
-  Log::Info("Handle Action By Fold Line Satus: " + std::to_string(_configuration.Status) + " " + name);
+  Log::Info("Handle Action By Fold Line Satus: " + std::to_string(_configuration.Status) + " " + Node()->Name());
+}
+
+void FoldPlateAttachmentBehavior::WarnMalformed(const char* what) const {
+  Log::Warning("FoldPlateAttachmentBehavior '" + Node()->Path() + "': set-up " + ToString(_configuration.Setup) + " " +
+               what);
+}
+
+// Once the main plate is folded the attachment turns about the line set for that, or about
+// the dynamic plate's own fold line.
+FoldLineBehaviour* FoldPlateAttachmentBehavior::LineToTurnAboutWith(FoldPlateController& dynamicSource) const {
+  return FoldLineForRotateWithDynamicPlate ? FoldLineForRotateWithDynamicPlate.Get() : dynamicSource.FoldLine.Get();
+}
+
+void FoldPlateAttachmentBehavior::BindHinges() {
+  Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
+  Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
+  if (mainLine) _rig.MovePivoterUnder(mainLine->SourceFoldPlate.Get());
+  if (!dynamicLine) {
+    WarnMalformed("has no dynamic source line; nothing bound");
+    return;
+  }
+  Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
+  if (_configuration.Setup == LineSetup::FourHinges) {
+    Listen(dynamicSource.Get(), [this, dynamicSource, dynamicLine](bool isFold) {
+      Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
+    });
+    return;
+  }
+  Listen(dynamicSource.Get(), [this, mainLine, dynamicSource, dynamicLine](bool isFold) {
+    FoldPlateController* mainSource = mainLine ? mainLine->SourceFoldPlate.Get() : nullptr;
+    FoldPlateController* dynamic = dynamicSource.Get();
+    if (!dynamic) return;
+    Turn(isFold, dynamic, IsFoldingOrFolded(mainSource) ? LineToTurnAboutWith(*dynamic) : dynamicLine.Get());
+  });
+}
+
+void FoldPlateAttachmentBehavior::BindHandedOverLine() {
+  FoldLineBehaviour* first = LineAt(0);
+  Ref<FoldPlateController> mainSource = first ? first->ShowWith : Ref<FoldPlateController>();
+  Ref<FoldPlateController> dynamicSource = first ? first->HideWith : Ref<FoldPlateController>();
+  if (!mainSource || !dynamicSource) {
+    WarnMalformed("needs both plates on its first line; nothing bound");
+    return;
+  }
+  _rig.MovePivoterUnder(mainSource.Get());
+  Listen(dynamicSource.Get(), [this, mainSource, dynamicSource](bool isFold) {
+    FoldPlateController* dynamic = dynamicSource.Get();
+    if (!dynamic) return;
+    if (OnlyCanFoldWhenMainFolded && !IsFoldingOrFolded(mainSource.Get())) return;
+    Log::Info(std::string(isFold ? "3- Folding By Dynamic Source " : "3- Unfolding By Dynamic Source ") +
+              dynamic->Node()->Name() + " " + Node()->Name());
+    Turn(isFold, dynamic, LineToTurnAboutWith(*dynamic));
+  });
+}
+
+void FoldPlateAttachmentBehavior::BindHingeCoveredByPlate() {
+  Ref<FoldLineBehaviour> line(LineAt(0));
+  Ref<FoldPlateController> mainSource = MainFoldPlateControl;
+  Ref<FoldPlateController> dynamicSource = line ? line->HideWith : Ref<FoldPlateController>();
+  if (!mainSource || !dynamicSource) {
+    WarnMalformed(!mainSource ? "needs MainFoldPlateControl; nothing bound"
+                              : "needs a hide-with plate on its first line; nothing bound");
+    return;
+  }
+  Listen(dynamicSource.Get(), [this, line, mainSource, dynamicSource](bool isFold) {
+    FoldPlateController* dynamic = dynamicSource.Get();
+    if (!dynamic || !IsFlat(mainSource.Get())) return;
+    Log::Info(std::string(isFold ? "5- Folding By Dynamic Source " : "5- Unfolding By Dynamic Source ") +
+              dynamic->Node()->Name() + " " + Node()->Name());
+    Turn(isFold, dynamic, line.Get());
+  });
+}
+
+void FoldPlateAttachmentBehavior::BindHingeBesideHandedOverLine() {
+  Ref<FoldLineBehaviour> mainLine(LineAt(_configuration.MainLine));
+  Ref<FoldLineBehaviour> dynamicLine(LineAt(_configuration.DynamicLine));
+  if (!mainLine || !dynamicLine) {
+    WarnMalformed("needs a dynamic line and a main line; nothing bound");
+    return;
+  }
+  Ref<FoldPlateController> mainShowWith = mainLine->ShowWith;
+  Ref<FoldPlateController> dynamicSource = dynamicLine->SourceFoldPlate;
+  _rig.MovePivoterUnder(mainShowWith.Get());
+  Listen(dynamicSource.Get(), [this, mainShowWith, dynamicSource, dynamicLine](bool isFold) {
+    if (!IsFlat(mainShowWith.Get())) return;
+    Turn(isFold, dynamicSource.Get(), dynamicLine.Get());
+  });
 }
 
 void FoldPlateAttachmentBehavior::Turn(bool isFold, FoldPlateController* controller, FoldLineBehaviour* line) {

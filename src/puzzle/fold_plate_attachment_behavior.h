@@ -18,17 +18,19 @@ class FoldLineBehaviour;
 /// along by another (the dynamic source). Its pivot hangs under the main source's body; when
 /// the dynamic source starts to fold or unfold it turns about a fold line's own node in step
 /// with it. Whom it follows, about which line and when is read once, at set-up, from the
-/// plate references of its fold lines (one of the configuration rows of
-/// `LineConfiguration`), and written to the log as a status number. A tap on it goes to the
+/// plate references of its fold lines (one of the set-ups of `LineConfiguration`, where the
+/// geometry of each is drawn), and written to the log as a status number. A tap on it goes to the
 /// carrier plate. It never blocks a fold.
 class FoldPlateAttachmentBehavior : public Component {
   CREASE_COMPONENT(FoldPlateAttachmentBehavior)
  public:
   /// The main source; the pivot goes under its body first.
   Ref<FoldPlateController> MainFoldPlateControl;
-  /// The line to turn about instead of the dynamic source's own fold line (rows a and e).
+  /// The line to turn about instead of the dynamic source's own fold line (set-ups
+  /// BetweenTwoHinges, once the main source is folded, and HandedOverLine).
   Ref<FoldLineBehaviour> FoldLineForRotateWithDynamicPlate;
-  /// Row e follows the dynamic source only while the main source is Folding or Folded.
+  /// A HandedOverLine attachment follows the dynamic source only while the main source is
+  /// Folding or Folded.
   bool OnlyCanFoldWhenMainFolded = false;
   /// The lines that define the configuration: the level's, then those on the own node and
   /// its active descendants (added when created).
@@ -55,7 +57,7 @@ class FoldPlateAttachmentBehavior : public Component {
   void UnfoldedByFoldLine(FoldPlateController*, FoldLineBehaviour*) {}
 
   // --- read access for the driver and tests --------------------------------------------
-  /// The configuration chosen on the first frame (row 'i', status 0 before).
+  /// The configuration chosen on the first frame (Unrecognised, status 0, before).
   const LineConfiguration& Configuration() const { return _configuration; }
   FoldPlateController* CarrierPlate() const { return _rig.Carrier(); }
   SceneNode* Pivoter() const { return _rig.Pivoter(); }
@@ -69,6 +71,15 @@ class FoldPlateAttachmentBehavior : public Component {
 
  private:
   void HandleFoldLineToAction();
+  std::vector<LineFlags> ReadLineFlags() const;
+  // One per set-up that binds: where the pivot goes and which plate's signals turn it.
+  void BindHinges();
+  void BindHandedOverLine();
+  void BindHingeCoveredByPlate();
+  void BindHingeBesideHandedOverLine();
+  // A level that does not give its set-up what it reads is malformed: said once, at set-up.
+  void WarnMalformed(const char* what) const;
+  FoldLineBehaviour* LineToTurnAboutWith(FoldPlateController& dynamicSource) const;
   FoldLineBehaviour* LineAt(int index) const;
   void Listen(FoldPlateController* plate, std::function<void(bool isFold)> onSignal);
   void Turn(bool isFold, FoldPlateController* controller, FoldLineBehaviour* line);

@@ -82,10 +82,10 @@ struct PlateAttachment {
   }
 };
 
-TEST(PlateAttachmentRowA, FollowsTheDynamicLineWhileMainIsFlatAndTheDynamicPlateLineOnceFolded) {
+TEST(PlateAttachmentBetweenTwoHinges, FollowsTheDynamicLineWhileMainIsFlatAndTheDynamicPlateLineOnceFolded) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowA");
-  EXPECT_EQ(f.att->Configuration().Row, 'a');
+  EXPECT_EQ(f.att->Configuration().Setup, LineSetup::BetweenTwoHinges);
   EXPECT_TRUE(f.log.Contains("Handle Action By Fold Line Satus: 1 Attachment"));
   EXPECT_EQ(f.att->Pivoter()->Name(), "PivoterAttachment");
   EXPECT_EQ(f.att->Pivoter()->Parent(), f.puzzle.Body("A"));
@@ -128,7 +128,7 @@ TEST(PlateAttachmentRowA, FollowsTheDynamicLineWhileMainIsFlatAndTheDynamicPlate
   EXPECT_EQ(f.puzzle.Group()->Results, std::vector<bool>{true});
 }
 
-TEST(PlateAttachmentRowA, RotateLineOverridesTheDynamicPlateLineOnceMainFolded) {
+TEST(PlateAttachmentBetweenTwoHinges, RotateLineOverridesTheDynamicPlateLineOnceMainFolded) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowA", [](FoldPlateAttachmentBehavior& a) {
     a.FoldLineForRotateWithDynamicPlate = a.Node()->FindChild("FoldLineDynamic")->GetComponent<FoldLineBehaviour>();
@@ -141,10 +141,10 @@ TEST(PlateAttachmentRowA, RotateLineOverridesTheDynamicPlateLineOnceMainFolded) 
   ASSERT_TRUE(f.att->IsTurning());
 }
 
-TEST(PlateAttachmentRowE, FollowsTheHideWithPlateOnlyWhileTheShowWithPlateIsFolded) {
+TEST(PlateAttachmentHandedOverLine, FollowsTheHideWithPlateOnlyWhileTheShowWithPlateIsFolded) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowE");
-  EXPECT_EQ(f.att->Configuration().Row, 'e');
+  EXPECT_EQ(f.att->Configuration().Setup, LineSetup::HandedOverLine);
   EXPECT_TRUE(f.log.Contains("Handle Action By Fold Line Satus: 3 Attachment"));
   EXPECT_EQ(f.att->Pivoter()->Parent(), f.puzzle.Body("A"));
 
@@ -165,7 +165,7 @@ TEST(PlateAttachmentRowE, FollowsTheHideWithPlateOnlyWhileTheShowWithPlateIsFold
   EXPECT_TRUE(f.log.Contains("3- Unfolding By Dynamic Source B Attachment"));
 }
 
-TEST(PlateAttachmentRowE, WithoutTheMainFoldedSwitchItFollowsWhateverTheMainState) {
+TEST(PlateAttachmentHandedOverLine, WithoutTheMainFoldedSwitchItFollowsWhateverTheMainState) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowE", [](FoldPlateAttachmentBehavior& a) { a.OnlyCanFoldWhenMainFolded = false; });
   f.puzzle.Tap("B");
@@ -175,10 +175,10 @@ TEST(PlateAttachmentRowE, WithoutTheMainFoldedSwitchItFollowsWhateverTheMainStat
   EXPECT_TRUE(f.att->IsTurning());
 }
 
-TEST(PlateAttachmentRowF, FollowsTheLinesHideWithPlateWhileMainIsFlat) {
+TEST(PlateAttachmentHingeCoveredByPlate, FollowsTheLinesHideWithPlateWhileMainIsFlat) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowF");
-  EXPECT_EQ(f.att->Configuration().Row, 'f');
+  EXPECT_EQ(f.att->Configuration().Setup, LineSetup::HingeCoveredByPlate);
   EXPECT_TRUE(f.log.Contains("Handle Action By Fold Line Satus: 5 Attachment"));
   EXPECT_EQ(f.att->Pivoter()->Parent(), f.puzzle.Body("A"));  // under MainFoldPlateControl
 
@@ -199,7 +199,7 @@ TEST(PlateAttachmentRowF, FollowsTheLinesHideWithPlateWhileMainIsFlat) {
   EXPECT_LT(AngleDeg(f.node->Rotation(), carried), 1e-6);
 }
 
-TEST(PlateAttachmentRowF, TapOnTheAttachmentFoldsTheCarrier) {
+TEST(PlateAttachmentHingeCoveredByPlate, TapOnTheAttachmentFoldsTheCarrier) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowF");
   Camera* cam = Camera::Main(f.puzzle.world);
@@ -210,13 +210,13 @@ TEST(PlateAttachmentRowF, TapOnTheAttachmentFoldsTheCarrier) {
   EXPECT_FALSE(f.att->IsTurning());
 }
 
-TEST(PlateAttachmentRows, FourSourceLinesLogStatusZeroYetBind) {
+TEST(PlateAttachmentSetups, FourHingesLogStatusZeroYetBind) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowA", [&f](FoldPlateAttachmentBehavior& a) {
     a.FoldLines.emplace_back(f.puzzle.Line("A"));
     a.FoldLines.emplace_back(f.puzzle.Line("B"));  // the last source line is the dynamic one
   });
-  EXPECT_EQ(f.att->Configuration().Row, 'c');
+  EXPECT_EQ(f.att->Configuration().Setup, LineSetup::FourHinges);
   EXPECT_TRUE(f.log.Contains("Handle Action By Fold Line Satus: 0 Attachment"));
   EXPECT_EQ(f.att->Pivoter()->Parent(), f.puzzle.Body("A"));
   f.puzzle.Tap("B");
@@ -226,7 +226,7 @@ TEST(PlateAttachmentRows, FourSourceLinesLogStatusZeroYetBind) {
   EXPECT_TRUE(f.log.Contains("Check tranform fold line angle: (270, 0, 0)"));
 }
 
-TEST(PlateAttachmentRows, RowGHangsUnderTheMainShowWithPlateAndFollowsTheDynamicSource) {
+TEST(PlateAttachmentSetups, HingeBesideHandedOverLineHangsUnderTheMainShowWithPlateAndFollowsTheDynamicSource) {
   PlateAttachment f;
   f.Load("Fixture_PlateAttachment_RowF", [&f](FoldPlateAttachmentBehavior& a) {
     a.MainFoldPlateControl = nullptr;
@@ -236,7 +236,7 @@ TEST(PlateAttachmentRows, RowGHangsUnderTheMainShowWithPlateAndFollowsTheDynamic
     line->ShowWith = f.puzzle.Plate("B");
     a.FoldLines.emplace_back(line);
   });
-  EXPECT_EQ(f.att->Configuration().Row, 'g');
+  EXPECT_EQ(f.att->Configuration().Setup, LineSetup::HingeBesideHandedOverLine);
   EXPECT_TRUE(f.log.Contains("Handle Action By Fold Line Satus: 6 Attachment"));
   EXPECT_EQ(f.att->Pivoter()->Parent(), f.puzzle.Body("B"));
   f.puzzle.Tap("A");  // A is the dynamic line's source; B (main show-with) is flat
@@ -258,10 +258,10 @@ TEST(PlateAttachmentRows, RowGHangsUnderTheMainShowWithPlateAndFollowsTheDynamic
   EXPECT_FALSE(f.log.Contains("---> Start Fold Attachment"));
 }
 
-TEST(PlateAttachmentRows, UnrecognisedSetUpsBindNothing) {
+TEST(PlateAttachmentSetups, UnrecognisedSetUpsBindNothing) {
   struct Case {
     const char* name;
-    int extraSourceLines;  // added to the two of row a
+    int extraSourceLines;  // added to the two hinges of BetweenTwoHinges
     bool showWithOnSecond;
     int status;
   } cases[] = {{"three source lines", 1, false, 0}, {"two source lines, one with show-with", 0, true, 0}};
