@@ -136,11 +136,11 @@ run_fuzz() {
   done
 }
 
-# The whole suite under the sanitizers. The browser test drives the browser build, which the
+# The whole suite under the sanitizers. The browser tests drive the browser build, which the
 # sanitizers do not instrument (and a fresh clone may not have): it runs with the ci suite.
 run_asan_suite() {
   build asan
-  run_ctest asan -E '^web\.browser$'
+  run_ctest asan -E '^web\.(browser|phone_screens)$'
 }
 
 # Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2),

@@ -20,6 +20,8 @@ namespace crease {
 namespace {
 // The puzzle sits just above the theme background so that neither flickers through the other.
 const Vec3 kPuzzleLift{0.0f, 0.19f, 0.0f};
+// As long as the finished picture's slide into place.
+constexpr float kWinCentreSeconds = 1.0f;
 }  // namespace
 
 LevelController* GameController::GetLevelController() const { return _levelController.Get(); }
@@ -86,6 +88,10 @@ void GameController::OnRecognize(bool result) {
 
 void GameController::ShowResultSuccess() {
   if (FoldPlateGroupController* puzzle = _puzzleObject.Get()) puzzle->IsCanPlaying = false;
+  // The solved puzzle lies on one side of where the plates lay; it glides to the middle of
+  // the screen while the finished picture slides into place.
+  if (Camera* camera = FindInScene<Camera>(Node()))
+    if (auto* framing = camera->Node()->GetComponent<PuzzleFraming>()) framing->CentreOnCurrentPose(kWinCentreSeconds);
   Vibrate(kVibrateWinMs);
   if (LevelController* level = _levelController.Get()) level->WinLevel();
   _isPlaying = false;

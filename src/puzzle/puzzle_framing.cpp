@@ -8,6 +8,7 @@
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 
@@ -259,6 +260,30 @@ void PuzzleFraming::Frame(FoldPlateGroupController& group) {
   _measureAgain = true;
   _measure = MeasurePuzzle(group);
   Fit();
+}
+
+void PuzzleFraming::CentreOnCurrentPose(float seconds) {
+  FoldPlateGroupController* group = _group.Get();
+  Camera* camera = Node()->GetComponent<Camera>();
+  if (!group || !camera || !_fit) return;
+  const std::vector<Vec3> points = MeshCorners(*group->Node());
+  const CameraLens lens = CameraLens::Of(*camera);
+  const FramingScreen screen = CurrentScreen();
+  // Steps across the view until centred: one is exact for a flat puzzle, a few more take in
+  // what stands out of its plane.
+  Vec3 target = Node()->Position();
+  for (int step = 0; step < 8; ++step) {
+    auto rect = ProjectedRect(points, lens, target, screen);
+    if (!rect) return;
+    const Vec2 miss = rect->Center() - _fit->Area.Center();
+    if (glm::length(miss) < kCentreTolerancePx) break;
+    target += (Node()->Right() * miss.x + Node()->Up() * miss.y) / _fit->PixelsPerUnit;
+  }
+  Tweens().Kill(Node());
+  if (seconds > 0)
+    Tweens().Move(Node(), target, seconds).SetEase(Ease::InOutQuad).SetTarget(Node());
+  else
+    Node()->SetPosition(target);
 }
 
 FramingScreen PuzzleFraming::CurrentScreen() const {

@@ -148,6 +148,10 @@ class PuzzleFraming : public Component {
 
   /// Measures the group again and fits now.
   void Frame(FoldPlateGroupController& group);
+  /// Glides the camera across its view, over `seconds`, until the puzzle as it stands now is
+  /// centred in the area (the distance stays): a solved puzzle folded onto one side of where
+  /// it lay ends up in the middle of the screen. Nothing without a fit or a puzzle.
+  void CentreOnCurrentPose(float seconds);
   /// The last fit (nothing before the first, or when nothing could be fitted).
   const std::optional<CameraFit>& LastFit() const { return _fit; }
 

@@ -141,7 +141,9 @@ TEST(PuzzleArea, TakesInsetsThenBandsAndMarginInInterfaceUnits) {
 class FramedPuzzle : public ::testing::Test {
  protected:
   void SetUp() override {
-    puzzle.Build({{"A", {1.2f, 0, 0.1f}, 180}, {"B", {0, 0, 1.2f}, 90, {}, true, {1.6f, 1, 2.4f}}});
+    // One accepted order, so that folding both wins and the plates stay folded.
+    puzzle.Build({{"A", {1.2f, 0, 0.1f}, 180}, {"B", {0, 0, 1.2f}, 90, {}, true, {1.6f, 1, 2.4f}}}, Vec3(1),
+                 {{{"A", 1}, {"B", 2}}});
     puzzle.Tick();
     framing = PuzzleFraming::Attach(*puzzle.Group());
     ASSERT_NE(framing, nullptr);
@@ -208,6 +210,30 @@ TEST_F(FramedPuzzle, FitsAgainWhenTheScreenOrItsSafeAreaChanges) {
     EXPECT_NEAR(rest->Center().x, expected.Center().x, 1.0f);
     EXPECT_NEAR(rest->Center().y, expected.Center().y, 1.0f);
   }
+}
+
+// Solved, the puzzle lies folded onto its base, off the middle of where the plates lay: the
+// camera glides across (keeping its distance) until the folded puzzle is centred.
+TEST_F(FramedPuzzle, SolvedPuzzleGlidesToTheMiddle) {
+  for (const char* name : {"A", "B"}) {
+    puzzle.Tap(name);
+    puzzle.Frames(40);
+  }
+  ASSERT_EQ(puzzle.Group()->Results, std::vector<bool>{true});
+  const float height = MainCamera()->Node()->Position().y;
+  const UiRect area = framing->LastFit()->Area;
+  auto before = ScreenRectThrough(*MainCamera(), MeshCorners(*puzzle.Group()->Node()));
+  ASSERT_TRUE(before);
+  ASSERT_GT(glm::length(before->Center() - area.Center()), 20.0f) << "the fixture's folded puzzle starts off-centre";
+  framing->CentreOnCurrentPose(1.0f);
+  puzzle.Frames(30);
+  auto halfway = ScreenRectThrough(*MainCamera(), MeshCorners(*puzzle.Group()->Node()));
+  EXPECT_LT(glm::length(halfway->Center() - area.Center()), glm::length(before->Center() - area.Center()));
+  puzzle.Frames(40);
+  auto after = ScreenRectThrough(*MainCamera(), MeshCorners(*puzzle.Group()->Node()));
+  EXPECT_NEAR(after->Center().x, area.Center().x, 1.0f);
+  EXPECT_NEAR(after->Center().y, area.Center().y, 1.0f);
+  EXPECT_NEAR(MainCamera()->Node()->Position().y, height, 1e-4f) << "the distance stays";
 }
 
 }  // namespace
