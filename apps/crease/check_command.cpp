@@ -152,8 +152,7 @@ Command AddCheckCommand(CLI::App& root) {
               // Near-duplicates are known once every level is read: their lines come last.
               for (const LevelReport& r : reports)
                 for (const Finding& f : r.findings)
-                  if (f.rule == "duplicate")
-                    std::cout << r.file << ": " << ToString(f.severity) << ": " << f.message << " [" << f.rule << "]\n";
+                  if (f.rule == "duplicate") std::cout << FormatFinding(r.file, f) << "\n";
               std::sort(figures.begin(), figures.end());
               std::printf("%zu %s: %d with errors, %d errors, %d warnings, %.1f s", reports.size(),
                           reports.size() == 1 ? "level" : "levels", failed, errors, warnings, seconds);

@@ -43,14 +43,6 @@ constexpr float kOverlapArea = 1e-4f;
 // target a finger can be relied on to hit.
 constexpr float kSmallestPlatePixels = 24;
 
-class ErrorLines : public LogSink {
- public:
-  void Write(LogLevel level, std::string_view line) override {
-    if (level == LogLevel::Error) lines.emplace_back(line);
-  }
-  std::vector<std::string> lines;
-};
-
 std::string Join(const std::vector<std::string>& parts, const std::string& sep = " ") {
   std::string s;
   for (const auto& p : parts) s += (s.empty() ? "" : sep) + p;
@@ -84,7 +76,6 @@ class Examination {
     if (!Parse()) return _report;
     auto errors = std::make_shared<ErrorLines>();
     ScopedLogDivert divert(errors);
-    _errors = errors.get();
     auto probe = Fresh();
     if (!probe) return _report;
     probe->Tick(60);
@@ -115,7 +106,6 @@ class Examination {
     if (!Parse()) return "";
     auto errors = std::make_shared<ErrorLines>();
     ScopedLogDivert divert(errors);
-    _errors = errors.get();
     auto probe = Fresh();
     if (!probe) return "";
     LevelShape shape = ReadShape(*probe);
@@ -741,7 +731,6 @@ class Examination {
   LevelReport _report;
   Json _doc;
   std::unique_ptr<JsonLines> _lines;
-  ErrorLines* _errors = nullptr;
   std::unique_ptr<LevelRun> _probe;
   LevelShape _shape;
   std::vector<std::string> _paths;
@@ -830,11 +819,14 @@ void LevelDoctor::MarkNearDuplicates(std::vector<LevelReport>& reports,
   }
 }
 
+std::string FormatFinding(const std::string& file, const Finding& f) {
+  return file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " + ToString(f.severity) + ": " + f.message + " [" +
+         f.rule + "]";
+}
+
 std::string FormatReport(const LevelReport& report) {
   std::string out;
-  for (const Finding& f : report.findings)
-    out += report.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " + ToString(f.severity) + ": " + f.message +
-           " [" + f.rule + "]\n";
+  for (const Finding& f : report.findings) out += FormatFinding(report.file, f) + "\n";
   if (report.difficulty) {
     const Difficulty& d = *report.difficulty;
     const std::string parts = std::to_string(d.plates) + " plates, " + std::to_string(d.locks) +

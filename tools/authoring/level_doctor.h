@@ -119,6 +119,8 @@ class LevelDoctor {
 /// The report as one line per finding, "FILE: error: …" / "FILE: warning: …" (with
 /// "FILE:LINE:" where a line is known), and a closing line with the level's difficulty.
 std::string FormatReport(const LevelReport& report);
+/// One finding's line, without its newline.
+std::string FormatFinding(const std::string& file, const Finding& finding);
 Json ReportJson(const LevelReport& report);
 
 /// Player data in a memory store and the game's tables read from `resources`, for every

@@ -6,7 +6,6 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_node.h"
@@ -15,6 +14,7 @@
 #include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/puzzle_framing.h"
 
 namespace crease::authoring {
 
@@ -30,19 +30,24 @@ bool IsMoving(FoldPlateState s) { return s == FoldPlateState::Folding || s == Fo
 
 // World-space box of a node's meshes (x and z only matter here).
 void GrowByMeshes(SceneNode& node, Vec3& lo, Vec3& hi, bool& any) {
-  for (MeshFilter* filter : node.GetComponentsInChildren<MeshFilter>()) {
-    const Mesh& mesh = filter->GetMesh();
-    const Mat4& m = filter->Node()->LocalToWorldMatrix();
-    for (const Vec3& p : mesh.positions) {
-      Vec3 w = Vec3(m * Vec4(p, 1));
-      lo = any ? glm::min(lo, w) : w;
-      hi = any ? glm::max(hi, w) : w;
-      any = true;
-    }
+  for (const Vec3& w : MeshCorners(node)) {
+    lo = any ? glm::min(lo, w) : w;
+    hi = any ? glm::max(hi, w) : w;
+    any = true;
   }
 }
 
 }  // namespace
+
+bool IsPiece(Component& behaviour, FoldPlateController*& carrier) {
+  if (auto* a = dynamic_cast<AttachmentBehavior*>(&behaviour))
+    carrier = a->CarrierPlate();
+  else if (auto* b = dynamic_cast<FoldPlateAttachmentBehavior*>(&behaviour))
+    carrier = b->CarrierPlate();
+  else
+    return false;
+  return true;
+}
 
 LevelRun::LevelRun(Resources& resources, const Json& doc, std::string file, int width, int height)
     : _resources(resources), _doc(doc), _file(std::move(file)), _width(width), _height(height),
@@ -66,16 +71,8 @@ bool LevelRun::Load(std::string& fault) {
   }
   for (const auto& ref : _group->ListAllFoldPlate)
     if (FoldPlateController* p = ref.Get()) _plates.push_back(p);
-  for (Component* c : _group->Node()->GetComponentsInChildren<Component>()) {
-    FoldPlateController* carrier = nullptr;
-    if (auto* a = dynamic_cast<AttachmentBehavior*>(c))
-      carrier = a->CarrierPlate();
-    else if (auto* b = dynamic_cast<FoldPlateAttachmentBehavior*>(c))
-      carrier = b->CarrierPlate();
-    else
-      continue;
-    _pieces.push_back({c, c->Node(), carrier});
-  }
+  for (Component* c : _group->Node()->GetComponentsInChildren<Component>())
+    if (FoldPlateController* carrier = nullptr; IsPiece(*c, carrier)) _pieces.push_back({c, c->Node(), carrier});
   _group->OnCallbackWin.AddListener([this](bool result) {
     _hasVerdict = true;
     _verdict = result;

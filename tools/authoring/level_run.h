@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "platform/log/log.h"
 #include "platform/math/math.h"
 
 namespace crease {
@@ -23,6 +24,16 @@ class World;
 
 namespace authoring {
 
+/// Keeps the error lines written to it: a run's log diverted here (`ScopedLogDivert`) tells
+/// whether the level logged an error, and stays out of the front end's log.
+class ErrorLines : public LogSink {
+ public:
+  void Write(LogLevel level, std::string_view line) override {
+    if (level == LogLevel::Error) lines.emplace_back(line);
+  }
+  std::vector<std::string> lines;
+};
+
 /// Seconds per frame of every run.
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -32,6 +43,10 @@ struct Piece {
   SceneNode* node = nullptr;
   FoldPlateController* carrier = nullptr;
 };
+
+/// Whether a component is a riding piece's behaviour, and then the plate carrying it (null
+/// when none could be found).
+bool IsPiece(Component& behaviour, FoldPlateController*& carrier);
 
 /// Where a piece lies: in the world, and in the frame of its carrier's turning body (the
 /// pose a piece that merely rides along keeps whatever its carrier does).

@@ -18,14 +18,6 @@ namespace crease::authoring {
 
 namespace {
 
-class ErrorLines : public LogSink {
- public:
-  void Write(LogLevel level, std::string_view line) override {
-    if (level == LogLevel::Error) lines.emplace_back(line);
-  }
-  std::vector<std::string> lines;
-};
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

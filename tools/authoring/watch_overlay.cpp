@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "level_doctor.h"
+#include "level_run.h"
 #include "level_shape.h"
 #include "level_watch.h"
 #include "platform/render/camera.h"
@@ -15,8 +16,6 @@
 #include "platform/scene/world.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout.h"
-#include "puzzle/attachment_behavior.h"
-#include "puzzle/fold_plate_attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
@@ -164,18 +163,11 @@ Vec3 Centroid(const std::vector<Triangle2>& tris, float y) {
 }
 
 Vec3 Centre(SceneNode& node) {
-  Vec3 lo(1e9f), hi(-1e9f);
-  bool any = false;
-  for (MeshFilter* f : node.GetComponentsInChildren<MeshFilter>()) {
-    const Mat4& m = f->Node()->LocalToWorldMatrix();
-    for (const Vec3& p : f->GetMesh().positions) {
-      Vec3 w = Vec3(m * Vec4(p, 1));
-      lo = glm::min(lo, w);
-      hi = glm::max(hi, w);
-      any = true;
-    }
-  }
-  return any ? (lo + hi) * 0.5f : node.Position();
+  std::vector<Vec3> corners = MeshCorners(node);
+  if (corners.empty()) return node.Position();
+  Vec3 lo = corners.front(), hi = corners.front();
+  for (const Vec3& c : corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+  return (lo + hi) * 0.5f;
 }
 
 void FoldLines(Pen& pen, FoldPlateGroupController& group) {
@@ -249,12 +241,7 @@ void OrderNumbers(Pen& pen, FoldPlateGroupController& group) {
 void TabCarriers(Pen& pen, FoldPlateGroupController& group) {
   for (Component* c : group.Node()->GetComponentsInChildren<Component>()) {
     FoldPlateController* carrier = nullptr;
-    if (auto* a = dynamic_cast<AttachmentBehavior*>(c))
-      carrier = a->CarrierPlate();
-    else if (auto* b = dynamic_cast<FoldPlateAttachmentBehavior*>(c))
-      carrier = b->CarrierPlate();
-    else
-      continue;
+    if (!IsPiece(*c, carrier)) continue;
     auto piece = pen.OnScreen(Centre(*c->Node()));
     SceneNode* body = carrier ? carrier->BodyTransform.Get() : nullptr;
     auto onto = body ? pen.OnScreen(Centre(*body)) : std::nullopt;
