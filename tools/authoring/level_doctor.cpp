@@ -31,9 +31,12 @@ namespace {
 // Above this many plates the fold orders are sampled rather than all counted.
 constexpr size_t kMaxCountedPlates = 9;
 constexpr int kSampledOrders = 20000;
-// Sequences played per level: winning ones spread over the accepted orders, losing ones.
-constexpr size_t kWinsToPlay = 24;
-constexpr size_t kLossesToPlay = 12;
+// Sequences played per level: the first and the last way of folding in each accepted order
+// (every order of all plates is already counted against the puzzle's own check, and overlaps
+// that would make two ways of one order differ are found from the footprints), and losing
+// ones: the near misses of the first winning way, then a spread of the others.
+constexpr size_t kWaysPerOrder = 2;
+constexpr size_t kLossesToPlay = 8;
 // A piece is at rest when it is this close to where it should be.
 constexpr float kRestDegrees = 0.5f;
 constexpr float kRestDistance = 0.01f;
@@ -527,11 +530,10 @@ class Examination {
         Add(Severity::Error, "win", "no fold order a player can tap is accepted: the puzzle can never be won");
       return;
     }
-    // Winning sequences: some of every accepted order's, the order's own first.
+    // Winning sequences: the first and the last way of folding in each accepted order.
     std::vector<std::vector<int>> wins;
-    const size_t perOrder = std::max<size_t>(1, kWinsToPlay / std::max<size_t>(1, _acceptedBy.size()));
     for (const auto& seqs : _acceptedBy)
-      for (const auto& s : Spread(seqs, perOrder))
+      for (const auto& s : Spread(seqs, kWaysPerOrder))
         if (std::find(wins.begin(), wins.end(), s) == wins.end()) wins.push_back(s);
     std::string right;
     std::vector<int> rightSeq;
