@@ -35,6 +35,10 @@ struct Content {
     fs::create_directories(root / "Videos/promo");
     Png("Sprites/panel", 40, 20);
     std::ofstream(root / "Sprites/panel.json") << R"({"border": [8, 4, 12, 6]})";
+    // A tall picture whose key element (a sun) sits near its top right.
+    Png("Sprites/tall", 20, 40);
+    std::ofstream(root / "Sprites/tall.json") << R"({"focus": [14, 6, 3]})";
+    Png("Sprites/plain_tall", 20, 40);
     for (int i = 1; i <= 3; ++i) Png("Videos/promo/000" + std::to_string(i), 4, 4);
     std::ofstream(root / "Videos/promo_clip.json") << R"({"FrameRate": 10, "Folder": "Videos/promo"})";
   }
@@ -126,6 +130,47 @@ TEST(UiImage, PreserveAspectFitsTheSpriteInsideTheRectangle) {
   img->PixelsPerUnit = 2;
   img->SetNativeSize();
   EXPECT_EQ(RectTransform::Of(img->Node())->Size(), Vec2(20, 10));
+}
+
+// A cover image fills its rectangle with the picture at its own proportions (one scale on
+// both axes, so a round sun stays round) and crops the overflow: centred, unless that would
+// cut the key element, which then stays in view with a margin, or is centred on when even the
+// whole crop cannot hold it.
+TEST(UiImage, CoverFillsTheRectangleAndKeepsTheKeyElementInTheCrop) {
+  Content content;
+  UiWorld ui;
+  content.Attach(ui.world);
+  struct Case {
+    const char* what;
+    const char* sprite;
+    Vec2 size;
+    float v0, v1;  // the rows shown, texture coordinates from the bottom
+  } cases[] = {
+      {"square, no key element: centred", "Sprites/plain_tall", {300, 300}, 0.25f, 0.75f},
+      {"square: moved up to hold the sun", "Sprites/tall", {300, 300}, 0.4625f, 0.9625f},
+      {"wide strip: centred on the sun", "Sprites/tall", {400, 100}, 0.7875f, 0.9125f},
+      {"the picture's own shape: all of it", "Sprites/tall", {100, 200}, 0.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image* img = ui.ImageBox(nullptr, c.what, {0, 0}, c.size);
+    img->Sprite = c.sprite;
+    img->Cover = true;
+    const UiRect uv = img->DrawUv();
+    EXPECT_NEAR(uv.min.y, c.v0, 1e-4f);
+    EXPECT_NEAR(uv.max.y, c.v1, 1e-4f);
+    EXPECT_NEAR(uv.min.x, 0, 1e-4f);
+    EXPECT_NEAR(uv.max.x, 1, 1e-4f);
+    // One scale on both axes: texture pixels per rectangle unit.
+    EXPECT_NEAR(uv.Width() * 20 / c.size.x, uv.Height() * 40 / c.size.y, 1e-4f);
+    std::vector<UiVertex> mesh;
+    img->BuildMesh(mesh);
+    EXPECT_NEAR(Area(mesh), c.size.x * c.size.y, 1e-2f) << "the whole rectangle is covered";
+    for (const UiVertex& v : mesh) {
+      EXPECT_GE(v.uv.y, c.v0 - 1e-4f);
+      EXPECT_LE(v.uv.y, c.v1 + 1e-4f);
+    }
+  }
 }
 
 TEST(UiLayoutGroup, RowsColumnsAndGridsPlaceChildrenFromTheTopLeft) {

@@ -163,7 +163,7 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
     Log::Error("Sprite \"" + std::string(path) + "\" is not a readable PNG");
     return nullptr;
   }
-  // Optional nine-slice sidecar next to the picture.
+  // Optional sidecar next to the picture: nine-slice borders, the key element's circle.
   std::string sidecar = _root + "/" + std::string(path) + ".json";
   std::string side;
   if (ReadFile(sidecar, side)) {
@@ -171,6 +171,10 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
     if (!j.is_discarded() && j.contains("border") && j["border"].is_array() && j["border"].size() == 4) {
       for (int i = 0; i < 4; ++i)
         if (j["border"][i].is_number_integer()) tex->border[i] = j["border"][i].get<int>();
+    }
+    if (!j.is_discarded() && j.contains("focus") && j["focus"].is_array() && j["focus"].size() == 3) {
+      for (int i = 0; i < 3; ++i)
+        if (j["focus"][i].is_number()) tex->focus[i] = j["focus"][i].get<float>();
     }
   }
   _textures.emplace(std::string(path), tex);

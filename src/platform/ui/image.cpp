@@ -36,6 +36,7 @@ void Image::Reflect(Reflector& r) {
   r("FillOrigin", FillOrigin);
   r("FillClockwise", FillClockwise);
   r("PreserveAspect", PreserveAspect);
+  r("Cover", Cover);
   r("FillCenter", FillCenter);
   r("PixelsPerUnit", PixelsPerUnit);
   float f = _fillAmount;
@@ -96,6 +97,37 @@ UiRect Image::DrawRect() const {
   return {c - size * 0.5f, c + size * 0.5f};
 }
 
+UiRect Image::DrawUv() const {
+  const UiRect all{{0, 0}, {1, 1}};
+  auto* rt = Rect();
+  auto t = GetTexture();
+  if (!Cover || PreserveAspect || ImageType != Type::Simple || !rt || !t || t->width <= 0 || t->height <= 0) return all;
+  const UiRect r = rt->LocalRect();
+  if (r.Width() <= 0 || r.Height() <= 0) return all;
+  const float spriteAspect = static_cast<float>(t->width) / static_cast<float>(t->height);
+  const float rectAspect = r.Width() / r.Height();
+  // The axis that overflows, the share of it that shows, and where the key element sits on
+  // it (texture coordinates grow upwards, the focus is given from the top).
+  const bool wide = spriteAspect > rectAspect;
+  const int axis = wide ? 0 : 1;
+  const float shown = wide ? rectAspect / spriteAspect : spriteAspect / rectAspect;
+  float start = (1 - shown) * 0.5f;
+  if (t->focus[2] > 0) {
+    const float size = static_cast<float>(wide ? t->width : t->height);
+    const float at = wide ? t->focus[0] / size : 1 - t->focus[1] / size;
+    const float reach = t->focus[2] * 1.5f / size;
+    if (2 * reach <= shown)
+      start = std::clamp(start, at + reach - shown, at - reach);
+    else
+      start = at - shown * 0.5f;
+  }
+  start = std::clamp(start, 0.0f, 1 - shown);
+  UiRect uv = all;
+  uv.min[axis] = start;
+  uv.max[axis] = start + shown;
+  return uv;
+}
+
 void Image::BuildMesh(std::vector<UiVertex>& out) const {
   UiRect r = DrawRect();
   if (r.Width() <= 0 || r.Height() <= 0) return;
@@ -127,7 +159,8 @@ void Image::BuildMesh(std::vector<UiVertex>& out) const {
   }
 
   if (ImageType != Type::Filled || _fillAmount >= 1) {
-    Quad(out, r.min, r.max, {0, 0}, {1, 1});
+    const UiRect uv = DrawUv();
+    Quad(out, r.min, r.max, uv.min, uv.max);
     return;
   }
   if (_fillAmount <= 0) return;

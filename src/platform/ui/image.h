@@ -5,7 +5,9 @@
 /// texture loads on first use through the world's `Resources` service (a missing picture is
 /// reported once and the image draws as plain colour). Types:
 ///   Simple  the whole sprite stretched over the rectangle (PreserveAspect: fitted inside it,
-///           centred, keeping the sprite's proportions)
+///           centred, keeping the sprite's proportions; Cover: filling it, keeping the sprite's
+///           proportions, the overflow cropped away; the crop keeps the picture's key element
+///           (`Texture::focus`) in view with a margin of half its radius, else it is centred)
 ///   Sliced  nine-slice: the texture's border pixels (`Texture::border`, l, b, r, t) keep
 ///           their size (divided by PixelsPerUnit) while the middle stretches; when the
 ///           rectangle is smaller than the borders they shrink in proportion
@@ -41,6 +43,7 @@ class Image : public Graphic {
   int FillOrigin = 0;
   bool FillClockwise = true;
   bool PreserveAspect = false;
+  bool Cover = false;
   bool FillCenter = true;
   /// Texture pixels per canvas unit for nine-slice borders and native size.
   float PixelsPerUnit = 1;
@@ -63,6 +66,9 @@ class Image : public Graphic {
   void SetNativeSize();
   /// The rectangle the sprite covers (PreserveAspect applied), local units.
   UiRect DrawRect() const;
+  /// The part of the sprite drawn (texture coordinates, origin bottom left): all of it, or
+  /// the crop a Cover image shows.
+  UiRect DrawUv() const;
   /// Triangles (three vertices each) covering what is drawn.
   void BuildMesh(std::vector<UiVertex>& out) const;
 
