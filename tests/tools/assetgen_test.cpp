@@ -202,17 +202,20 @@ TEST_F(CommittedSprites, EdgesAreAntiAliasedNotJagged) {
   }
 }
 
-TEST_F(CommittedSprites, ThemePicturesAreOpaquePortraitsWithSquareIconsEachLookingDifferent) {
+TEST_F(CommittedSprites, ThemePicturesAreOpaqueTallPortraitsWithAKeyElementAndSquareIconsEachLookingDifferent) {
   std::vector<std::shared_ptr<const Texture>> backgrounds;
   for (const auto& e : fs::directory_iterator(fs::path(CREASE_CONTENT_DIR) / "Sprites/Themes")) {
     std::string stem = e.path().stem().string();
-    if (stem.rfind("bg_", 0) != 0) continue;
+    if (stem.rfind("bg_", 0) != 0 || e.path().extension() != ".png") continue;
     SCOPED_TRACE(stem);
     auto bg = resources.LoadTexture("Sprites/Themes/" + stem);
     auto icon = resources.LoadTexture("Sprites/Themes/icon_" + stem.substr(3));
     ASSERT_NE(bg, nullptr);
     ASSERT_NE(icon, nullptr) << "no matching icon";
-    EXPECT_EQ(bg->width * 16, bg->height * 9);
+    EXPECT_EQ(bg->width * 21, bg->height * 9) << "drawn for the tallest phones";
+    EXPECT_GT(bg->focus[2], 8) << "names its key element";
+    EXPECT_LT(bg->focus[0] + bg->focus[2], bg->width);
+    EXPECT_LT(bg->focus[1] + bg->focus[2], bg->height);
     EXPECT_EQ(icon->width, icon->height);
     for (size_t i = 3; i < bg->rgba.size(); i += 4) ASSERT_EQ(bg->rgba[i], 255);
     backgrounds.push_back(bg);

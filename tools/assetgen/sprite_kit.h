@@ -35,6 +35,8 @@ class SpriteSet {
   void Add(const std::string& path, const Canvas& c);
   /// Also writes the nine-slice sidecar {"border":[left,bottom,right,top]} in pixels.
   void AddNineSlice(const std::string& path, const Canvas& c, int left, int bottom, int right, int top);
+  /// Also writes the sidecar {"focus":[x,y,r]}: the key element's circle, pixels from the top left.
+  void AddWithFocus(const std::string& path, const Canvas& c, double x, double y, double r);
   std::vector<GeneratedFile>& Files() { return _files; }
 
  private:

@@ -14,6 +14,12 @@ void SpriteSet::AddNineSlice(const std::string& path, const Canvas& c, int left,
                                                      std::to_string(right) + "," + std::to_string(top) + "]}\n"});
 }
 
+void SpriteSet::AddWithFocus(const std::string& path, const Canvas& c, double x, double y, double r) {
+  Add(path, c);
+  auto n = [](double v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  _files.push_back({"Sprites/" + path + ".json", "{\"focus\":[" + n(x) + "," + n(y) + "," + n(r) + "]}\n"});
+}
+
 Shape Below(std::function<double(double)> f, Box box) {
   return {[f = std::move(f)](Vec2 p) {
             constexpr double h = 0.5;

@@ -243,7 +243,7 @@ Json Background() {
   bg["components"] = Json::array({Json{{"type", "Canvas"}, {"SortOrder", -1}}});
   Json theme = Node("ThemeImg");
   theme["components"] = Json::array(
-      {Stretched(), Json{{"type", "Image"}, {"Sprite", "Sprites/Themes/bg_sky"}, {"RaycastTarget", false}}});
+      {Stretched(), Json{{"type", "Image"}, {"Sprite", "Sprites/Themes/bg_sky"}, {"RaycastTarget", false}, {"Cover", true}}});
   bg["children"] = Json::array({theme});
   return bg;
 }
@@ -362,7 +362,7 @@ Json ComingSoonScene() {
   canvas["components"] = Json::array({Json{{"type", "Canvas"}}});
   Json bg = Node("Background");
   bg["components"] = Json::array(
-      {Stretched(), Json{{"type", "Image"}, {"Sprite", "Sprites/Themes/bg_sunset"}, {"RaycastTarget", false}}});
+      {Stretched(), Json{{"type", "Image"}, {"Sprite", "Sprites/Themes/bg_sunset"}, {"RaycastTarget", false}, {"Cover", true}}});
   auto label = [](const std::string& name, const std::string& text, double y, double size, const char* colour) {
     Json n = Node(name);
     n["components"] = Json::array({
