@@ -8,6 +8,10 @@ void ReadJson(const Json& value, ThemeAssetEntity::Param& out, std::string_view 
   ReadJsonMember(value, "ThemeName", out.ThemeName, path);
   ReadJsonMember(value, "Icon", out.Icon, path);
   ReadJsonMember(value, "ThemeImg", out.ThemeImg, path);
+  ReadJsonMember(value, "TitleColor", out.TitleColor, path);
+  ReadJsonMember(value, "HintColor", out.HintColor, path);
+  ReadJsonMember(value, "HintPlateColor", out.HintPlateColor, path);
+  ReadJsonMember(value, "CounterColor", out.CounterColor, path);
 }
 
 void ReadJson(const Json& value, ThemeAssetEntity& out, std::string_view path) {
@@ -21,6 +25,10 @@ Json ToJsonValue(const ThemeAssetEntity::Param& v) {
   j["ThemeName"] = v.ThemeName;
   j["Icon"] = v.Icon;
   j["ThemeImg"] = v.ThemeImg;
+  // Written only when set, so a row from an older table writes back as it was read.
+  for (auto [key, colour] : {std::pair{"TitleColor", &v.TitleColor}, std::pair{"HintColor", &v.HintColor},
+                             std::pair{"HintPlateColor", &v.HintPlateColor}, std::pair{"CounterColor", &v.CounterColor}})
+    if (!colour->empty()) j[key] = *colour;
   return j;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/process_theme.h"
 #include "ui/rotate_loop.h"
 #include "ui/star_rate.h"
+#include "ui/theme_text_colors.h"
 #include "ui/theme_unlocked.h"
 #include "ui/toggle_setting.h"
 #include "ui/tutorial_hand.h"
@@ -57,6 +58,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<ProcessTheme>();
   ComponentRegistry::Register<RotateLoop>();
   ComponentRegistry::Register<StarRate>();
+  ComponentRegistry::Register<ThemeTextColors>();
   ComponentRegistry::Register<ThemeUnlocked>();
   ComponentRegistry::Register<ToggleSetting>();
   ComponentRegistry::Register<TutorialHand>();

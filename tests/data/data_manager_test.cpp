@@ -30,7 +30,8 @@ const char* const kThemes = R"({"Params":[
 ]})";
 const char* const kAssets = R"({"Params":[
   {"ThemeAssetId":1,"ThemeName":"Paper","Icon":"Sprites/Themes/icon_1","ThemeImg":"Sprites/Themes/bg_1"},
-  {"ThemeAssetId":2,"ThemeName":"Sea","Icon":"Sprites/Themes/icon_2","ThemeImg":"Sprites/Themes/bg_2"}
+  {"ThemeAssetId":2,"ThemeName":"Sea","Icon":"Sprites/Themes/icon_2","ThemeImg":"Sprites/Themes/bg_2",
+   "TitleColor":"#123A66","HintColor":"#243047","HintPlateColor":"#FFFFFFE6","CounterColor":"#5B21B6"}
 ]})";
 
 // A memory store and in-code theme tables; every test starts with no instance and the run
@@ -298,6 +299,23 @@ TEST_F(DataManagerTest, ThemeTablesKeepTableOrder) {
   EXPECT_FALSE(data.ThemeDictionary.Find(2)->IsEnable);
   ASSERT_EQ(data.ThemeAssetDictionary.Size(), 2u);
   EXPECT_EQ(data.ThemeAssetDictionary.Find(2)->ThemeImg, "Sprites/Themes/bg_2");
+}
+
+// A picture row may name the HUD's colours over it; a row of an older table, without them,
+// reads with none and writes back exactly as it was read.
+TEST_F(DataManagerTest, ThemePictureRowsReadTheirHudColoursAndOlderRowsStayAsTheyWere) {
+  DataManager& data = DataManager::Instance();
+  const ThemeAssetEntity::Param* sea = data.ThemeAssetDictionary.Find(2);
+  const ThemeAssetEntity::Param* paper = data.ThemeAssetDictionary.Find(1);
+  ASSERT_TRUE(sea && paper);
+  EXPECT_EQ(sea->TitleColor, "#123A66");
+  EXPECT_EQ(sea->HintColor, "#243047");
+  EXPECT_EQ(sea->HintPlateColor, "#FFFFFFE6");
+  EXPECT_EQ(sea->CounterColor, "#5B21B6");
+  EXPECT_TRUE(paper->TitleColor.empty() && paper->HintColor.empty() && paper->HintPlateColor.empty() &&
+              paper->CounterColor.empty());
+  EXPECT_EQ(JsonCodec::Encode(ToJsonValue(*paper)),
+            R"({"ThemeAssetId":1,"ThemeName":"Paper","Icon":"Sprites/Themes/icon_1","ThemeImg":"Sprites/Themes/bg_1"})");
 }
 
 TEST_F(DataManagerTest, BadTablesAreReportedByPathAndLeftEmptyOrFirstRowWins) {

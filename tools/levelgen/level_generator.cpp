@@ -21,21 +21,32 @@ std::vector<ThemeRow> Themes() {
     const char* title;
     int levelId, price;
     bool enabled;
+    // HUD colours, picked against each picture where the texts sit (the title over its top
+    // rows, the hint on its plate, the counter on its white pill): at least 4.5:1 there.
+    const char *titleColor, *hintColor, *hintPlateColor;
   };
+  // Light pictures take ink on a white plate, dark ones white on a plate of their own night.
+  const char* kInkHint = "#243047";
+  const char* kWhitePlate = "#FFFFFFE6";
   const Seed seeds[] = {
-      {"sky", "Blue Sky", 0, 0, true},        {"meadow", "Meadow", 6, 300, true},
-      {"sea", "Seaside", 14, 400, true},      {"forest", "Forest", 24, 500, true},
-      {"sunset", "Sunset", 36, 600, true},    {"autumn", "Autumn", 50, 700, true},
-      {"snow", "Snowfall", 66, 800, true},    {"desert", "Desert", 84, 900, true},
-      {"candy", "Candy", 104, 1000, true},    {"bubbles", "Bubbles", 128, 1200, true},
-      {"night", "Starry Night", 156, 1400, true},
+      {"sky", "Blue Sky", 0, 0, true, "#1C3A63", kInkHint, kWhitePlate},
+      {"meadow", "Meadow", 6, 300, true, "#1D4A3A", kInkHint, kWhitePlate},
+      {"sea", "Seaside", 14, 400, true, "#123A66", kInkHint, kWhitePlate},
+      {"forest", "Forest", 24, 500, true, "#1E4A2A", kInkHint, kWhitePlate},
+      {"sunset", "Sunset", 36, 600, true, "#FFFFFF", "#FFFFFF", "#3A2C6AE6"},
+      {"autumn", "Autumn", 50, 700, true, "#3A2412", kInkHint, kWhitePlate},
+      {"snow", "Snowfall", 66, 800, true, "#1C3A5E", kInkHint, kWhitePlate},
+      {"desert", "Desert", 84, 900, true, "#5A3416", kInkHint, kWhitePlate},
+      {"candy", "Candy", 104, 1000, true, "#6A1C4A", kInkHint, kWhitePlate},
+      {"bubbles", "Bubbles", 128, 1200, true, "#38216A", kInkHint, kWhitePlate},
+      {"night", "Starry Night", 156, 1400, true, "#FFFFFF", "#FFFFFF", "#1A234EE6"},
       // Drawn and listed for a later update; out of the shop and never reached until then.
-      {"space", "Outer Space", 0, 1600, false},
+      {"space", "Outer Space", 0, 1600, false, "#FFFFFF", "#FFFFFF", "#22184AE6"},
   };
   std::vector<ThemeRow> rows;
   int id = 1;
   for (const Seed& s : seeds) {
-    ThemeRow r{id, s.levelId, s.price, s.enabled, s.picture, s.title, {}};
+    ThemeRow r{id, s.levelId, s.price, s.enabled, s.picture, s.title, {}, s.titleColor, s.hintColor, s.hintPlateColor, "#5B21B6"};
     if (s.levelId > 0)
       for (int n = 1; n <= 3; ++n) r.run.push_back("Theme" + std::to_string(id) + "_" + std::to_string(n));
     rows.push_back(r);
@@ -143,7 +154,11 @@ std::string ThemeAssetTable(const std::vector<ThemeRow>& themes) {
     params.push_back(Json{{"ThemeAssetId", t.themeId},
                           {"ThemeName", t.title},
                           {"Icon", "Sprites/Themes/icon_" + t.picture},
-                          {"ThemeImg", "Sprites/Themes/bg_" + t.picture}});
+                          {"ThemeImg", "Sprites/Themes/bg_" + t.picture},
+                          {"TitleColor", t.titleColor},
+                          {"HintColor", t.hintColor},
+                          {"HintPlateColor", t.hintPlateColor},
+                          {"CounterColor", t.counterColor}});
   return SceneText(Json{{"Params", params}});
 }
 

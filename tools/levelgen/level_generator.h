@@ -21,6 +21,9 @@ struct ThemeRow {
   std::string picture;  ///< "sky": Sprites/Themes/bg_sky and icon_sky
   std::string title;
   std::vector<std::string> run;
+  /// The HUD's colours over this background ("#RRGGBB", "#RRGGBBAA" for the plate): the level
+  /// title, the tap hint and the plate behind it, the gem counter.
+  std::string titleColor, hintColor, hintPlateColor, counterColor;
 };
 
 /// The shipped themes, theme 1 first.

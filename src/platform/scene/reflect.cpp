@@ -63,8 +63,7 @@ std::string Reflector::ComponentTypeName(const Component* c) { return c->TypeNam
 
 std::string Reflector::NodeOf(const Component* c) { return _namer(c->Node()); }
 
-namespace {
-bool ParseHexColor(const std::string& s, Color& out) {
+bool ParseHexColor(std::string_view s, Color& out) {
   if (s.size() != 7 && s.size() != 9) return false;
   if (s[0] != '#') return false;
   unsigned v[4] = {0, 0, 0, 255};
@@ -81,7 +80,6 @@ bool ParseHexColor(const std::string& s, Color& out) {
   out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
   return true;
 }
-}  // namespace
 
 void Reflector::ReadColor(const Json& j, Color& value, const std::string& field) {
   if (j.is_string()) {

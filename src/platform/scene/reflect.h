@@ -29,6 +29,10 @@
 
 namespace crease {
 
+/// Reads a colour written "#RRGGBB" or "#RRGGBBAA" (hex digits, either case); false, leaving
+/// `out` as it was, for any other text.
+bool ParseHexColor(std::string_view text, Color& out);
+
 class SceneNode;
 class Component;
 class Reflector;
