@@ -52,7 +52,7 @@ struct BigPuzzle {
       body->AddComponent<PointerDownRaycastTrigger>();
       SceneNode* line = n->CreateChild("FoldLine");
       line->SetLocalEuler({-90, 0, 0});
-      line->AddComponent<MeshFilter>()->Shape = "box";
+      line->AddComponent<MeshFilter>()->Shape = MeshShape::Box;
       line->AddComponent<MeshRenderer>();
       line->AddComponent<FoldLineBehaviour>()->SourceFoldPlate = plate;
       plates.push_back(plate);

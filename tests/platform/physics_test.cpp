@@ -77,7 +77,7 @@ TEST(Physics, MeshColliderHitsItsPolygonOnly) {
   Fixture f;
   SceneNode* n = f.w.CreateNode("tri");
   auto* mf = n->AddComponent<MeshFilter>();
-  mf->Shape = "polygon";
+  mf->Shape = MeshShape::Polygon;
   mf->Points = {{0, 0}, {2, 0}, {0, 2}};
   mf->MarkChanged();
   n->AddComponent<MeshCollider>();

@@ -129,7 +129,7 @@ TEST(Renderer, PolygonFrontFacesUpWhateverItsPointOrder) {
   for (bool clockwise : {false, true}) {
     SceneNode* n = w.world.CreateNode(clockwise ? "CW" : "CCW");
     auto* f = n->AddComponent<MeshFilter>();
-    f->Shape = "polygon";
+    f->Shape = MeshShape::Polygon;
     f->Points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     if (clockwise) std::reverse(f->Points.begin(), f->Points.end());
     n->AddComponent<MeshRenderer>();
@@ -224,6 +224,37 @@ TEST_F(RendererTextures, SharesOneTextureAcrossRenderersAndFaces) {
     EXPECT_EQ(d.backTexture, 0);
   }
   EXPECT_EQ(list.textures[0]->width, 4);
+}
+
+// The renderer keeps each path's slot from frame to frame; an index is good only for the frame
+// it was given in: a picture that drops out renumbers the rest.
+TEST_F(RendererTextures, PictureIndicesAreRenumberedEachFrame) {
+  std::vector<uint8_t> px(4 * 4 * 4, 90);
+  ASSERT_TRUE(PngWriter::Write((_dir / "Sprites" / "blue.png").string(), 4, 4, px));
+  auto* a = w.Plate("A", {0, 0, 0});
+  auto* b = w.Plate("B", {0, 0, 1});
+  a->FrontTexture = "Sprites/red";  // the first frame numbers red 0, blue 1
+  b->FrontTexture = "Sprites/blue";
+  const Texture* blue = nullptr;
+  {
+    const DrawList& list = w.Frame();
+    ASSERT_EQ(list.textures.size(), 2u);
+    blue = list.textures[1].get();
+  }
+  a->SetEnabled(false);
+  for (int frame = 0; frame < 2; ++frame) {
+    const DrawList& list = w.Frame();
+    ASSERT_EQ(list.textures.size(), 1u) << "frame " << frame;
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].frontTexture, 0);
+    EXPECT_EQ(list.textures[0].get(), blue);
+  }
+  a->SetEnabled(true);
+  const DrawList& list = w.Frame();
+  ASSERT_EQ(list.textures.size(), 2u);
+  ASSERT_EQ(list.meshes.size(), 2u);  // one plane: scene order, A then B
+  EXPECT_NE(list.textures[static_cast<size_t>(list.meshes[0].frontTexture)].get(), blue);
+  EXPECT_EQ(list.textures[static_cast<size_t>(list.meshes[1].frontTexture)].get(), blue);
 }
 
 TEST_F(RendererTextures, MissingPictureLogsOnceAndDrawsTheColour) {

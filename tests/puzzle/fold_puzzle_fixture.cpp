@@ -79,7 +79,7 @@ void FoldPuzzle::Build(const std::vector<PlateSetup>& plates, Vec3 groupScale, c
       SceneNode* line = node->CreateChild("FoldLine");
       line->SetLocalEuler({-90, 0, 0});
       auto* lineMesh = line->AddComponent<MeshFilter>();
-      lineMesh->Shape = "box";
+      lineMesh->Shape = MeshShape::Box;
       lineMesh->Size = {0.04f, 1, 1};
       line->AddComponent<MeshRenderer>();
       line->AddComponent<FoldLineBehaviour>()->SourceFoldPlate = plate;

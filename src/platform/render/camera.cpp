@@ -79,9 +79,13 @@ Vec3 Camera::WorldToScreenPoint(Vec3 wp) const {
 }
 
 Camera* Camera::Main(World& world) {
-  for (Camera* c : world.FindComponents<Camera>())
-    if (c->IsMain && c->IsActiveAndEnabled()) return c;
-  return nullptr;
+  // Asked every drawn frame: a walk, not a list.
+  Camera* main = nullptr;
+  world.VisitComponents<Camera>([&main](Camera* c) {
+    if (c->IsMain && c->IsActiveAndEnabled()) main = c;
+    return main == nullptr;
+  });
+  return main;
 }
 
 }  // namespace crease

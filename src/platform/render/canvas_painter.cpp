@@ -1,7 +1,5 @@
 #include "platform/render/canvas_painter.h"
 
-#include <vector>
-
 #include "platform/render/ui_painter.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -18,9 +16,11 @@ void CanvasPainter::Paint(World& world, UiPainter& painter) {
   // The interface system exists once a canvas was made; a world without one draws none.
   UiSystem* ui = world.GetService<UiSystem>();
   if (!ui) return;
-  for (Canvas* canvas : ui->Canvases()) {
+  // Painting changes nothing that decides which canvases are live: the kept list stands.
+  for (Canvas* canvas : ui->LiveCanvases()) {
     if (!canvas || !canvas->IsLive()) continue;
-    for (Graphic* g : canvas->GraphicsInDrawOrder())
+    canvas->GraphicsInDrawOrder(_graphics);
+    for (Graphic* g : _graphics)
       if (g) PaintGraphic(*g, painter);
     if (canvas->SortOrder < 0) {
       painter.Break();
@@ -43,19 +43,20 @@ void CanvasPainter::PaintGraphic(Graphic& graphic, UiPainter& painter) {
     painter.SetClip(nullptr);
   }
 
-  if (auto* image = dynamic_cast<Image*>(&graphic)) {
-    std::vector<crease::UiVertex> verts;
-    image->BuildMesh(verts);
-    if (verts.empty()) return;
-    std::vector<Vec2> pos(verts.size()), uv(verts.size());
-    for (size_t i = 0; i < verts.size(); ++i) {
-      pos[i] = verts[i].position;
-      uv[i] = verts[i].uv;
+  if (auto* image = detail::ComponentAs<Image>(static_cast<Component*>(&graphic))) {
+    _vertices.clear();
+    image->BuildMesh(_vertices);
+    if (_vertices.empty()) return;
+    _positions.resize(_vertices.size());
+    _uvs.resize(_vertices.size());
+    for (size_t i = 0; i < _vertices.size(); ++i) {
+      _positions[i] = _vertices[i].position;
+      _uvs[i] = _vertices[i].uv;
     }
-    painter.Mesh(pos.data(), uv.data(), verts.size(), image->GetTexture(), color);
+    painter.Mesh(_positions.data(), _uvs.data(), _vertices.size(), image->GetTexture(), color);
     return;
   }
-  if (auto* text = dynamic_cast<Text*>(&graphic)) {
+  if (auto* text = detail::ComponentAs<Text>(static_cast<Component*>(&graphic))) {
     auto font = text->GetFont();
     if (!font || text->Content.empty()) return;
     // Pixels per local unit along the node's x axis: glyphs are rasterised for the size they

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ui_enum.h"
+
 namespace crease {
 
 void Mesh::ComputeBounds() {
@@ -16,8 +18,16 @@ void Mesh::ComputeBounds() {
   }
 }
 
+namespace {
+constexpr std::pair<MeshShape, const char*> kShapes[] = {
+    {MeshShape::Quad, "quad"},
+    {MeshShape::Box, "box"},
+    {MeshShape::Polygon, "polygon"},
+};
+}  // namespace
+
 void MeshFilter::Reflect(Reflector& r) {
-  r("Shape", Shape);
+  ReflectEnumByName(r, "Shape", Shape, kShapes, "MeshFilter");
   r("Center", Center);
   r("Size", Size);
   r("Points", Points);
@@ -26,6 +36,21 @@ void MeshFilter::Reflect(Reflector& r) {
   r("Uvs", Uvs);
   if (r.IsReading()) _dirty = true;
 }
+
+namespace {
+// Kept with the mesh so that a frame does not work them out again for every mesh it draws.
+void ComputeNormals(Mesh& mesh, bool box) {
+  mesh.normals.assign(mesh.positions.size(), box ? Vec3(0) : Axis::Up);
+  if (!box) return;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const Vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+    mesh.normals[a] += n;
+    mesh.normals[b] += n;
+    mesh.normals[c] += n;
+  }
+}
+}  // namespace
 
 const Mesh& MeshFilter::GetMesh() {
   if (_dirty) Build();
@@ -45,7 +70,7 @@ void MeshFilter::Build() {
     _mesh.indices.insert(_mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   };
   Vec3 h = Size * 0.5f;
-  if (Shape == "polygon" && Points.size() >= 3) {
+  if (Shape == MeshShape::Polygon && Points.size() >= 3) {
     // Fan triangulation: plates are convex pieces of the picture.
     uint32_t base = 0;
     const bool explicitUvs = Uvs.size() == Points.size();
@@ -56,7 +81,7 @@ void MeshFilter::Build() {
       _mesh.uvs.push_back(explicitUvs ? Uvs[i] : uv(v));
     }
     for (uint32_t i = 1; i + 1 < Points.size(); ++i) _mesh.indices.insert(_mesh.indices.end(), {base, i, i + 1});
-  } else if (Shape == "box") {
+  } else if (Shape == MeshShape::Box) {
     Vec3 c = Center;
     Vec3 p[8] = {c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, h.z), c + Vec3(-h.x, -h.y, h.z),
                  c + Vec3(-h.x, h.y, -h.z),  c + Vec3(h.x, h.y, -h.z),  c + Vec3(h.x, h.y, h.z),  c + Vec3(-h.x, h.y, h.z)};
@@ -71,6 +96,7 @@ void MeshFilter::Build() {
     addQuad(c + Vec3(-h.x, 0, -h.z), c + Vec3(-h.x, 0, h.z), c + Vec3(h.x, 0, h.z), c + Vec3(h.x, 0, -h.z));
   }
   _mesh.ComputeBounds();
+  ComputeNormals(_mesh, Shape == MeshShape::Box);
 }
 
 void MeshRenderer::Reflect(Reflector& r) {

@@ -17,18 +17,25 @@ namespace crease {
 struct Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec2> uvs;          ///< one per position
+  /// One per position, local space, not normalised: flat shapes face +y; a box's corners
+  /// take the sum of the faces that meet there (the renderer turns and normalises them).
+  std::vector<Vec3> normals;
   std::vector<uint32_t> indices;  ///< triangles
   /// Bounding box in local space.
   Vec3 boundsMin{0}, boundsMax{0};
   void ComputeBounds();
 };
 
+/// In scene files by name: "quad", "box", "polygon".
+enum class MeshShape { Quad, Box, Polygon };
+
 class MeshFilter : public Component {
   CREASE_COMPONENT(MeshFilter)
  public:
-  /// "quad": a Size.x by Size.z rectangle in the x-z plane centred on Center;
-  /// "box": a Size box centred on Center; "polygon": the Points (x, z) in the x-z plane.
-  std::string Shape = "quad";
+  /// Quad: a Size.x by Size.z rectangle in the x-z plane centred on Center;
+  /// Box: a Size box centred on Center; Polygon: the Points (x, z) in the x-z plane (fewer than
+  /// three points draw a quad).
+  MeshShape Shape = MeshShape::Quad;
   Vec3 Center{0};
   Vec3 Size{1, 0, 1};
   std::vector<Vec2> Points;

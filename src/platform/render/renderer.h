@@ -16,6 +16,9 @@
 /// Textures come from the world's `Resources` service by the renderers' sprite paths; a
 /// missing picture logs once and draws the colour alone. The renderer holds the pictures
 /// drawn in the last frame, so `Resources::UnloadUnused` frees only what is out of sight.
+///
+/// A steady frame allocates nothing: the renderer keeps its lists and the draw list's buffers
+/// from frame to frame, meshes keep their normals, and each picture path keeps its slot.
 #include <functional>
 #include <memory>
 #include <set>
@@ -31,6 +34,10 @@ namespace crease {
 class World;
 class Resources;
 class UiPainter;
+class Camera;
+class MeshRenderer;
+class MeshFilter;
+class SpriteRenderer;
 
 class Renderer {
  public:
@@ -56,7 +63,21 @@ class Renderer {
   std::shared_ptr<const Texture> LoadTexture(World& world, const std::string& path);
 
  private:
+  // A mesh or sprite on its way into the draw list: its draw, and its place in scene order
+  // (the last key of the draw order).
+  struct Item {
+    MeshDraw draw;
+    size_t order;
+  };
+  // The steps of a frame's meshes, in the order BuildMeshes takes them.
   void BuildMeshes(World& world, DrawList& out);
+  static void SetCamera(const Camera& camera, DrawList& out);
+  void CollectRenderers(World& world);
+  void AppendMesh(World& world, const MeshRenderer& renderer, MeshFilter& filter, DrawList& out);
+  void AppendSprite(World& world, const SpriteRenderer& sprite, DrawList& out);
+  void SortByDepth();
+  void WriteInDrawOrder(DrawList& out);
+
   int TextureIndex(DrawList& out, World& world, const std::string& path);
 
   std::unique_ptr<RenderBackend> _backend;
@@ -64,7 +85,19 @@ class Renderer {
   std::vector<UiLayer> _uiLayers;
   CanvasPainter _canvases;
   std::set<std::string, std::less<>> _missing;
-  std::unordered_map<std::string, int> _frameTextureIndex;
+  // Per picture path, the frame it was last given an index in and that index. Paths stay (a
+  // new one costs once); indices are good for the frame they were given in.
+  struct TextureSlot {
+    uint64_t frame = 0;
+    int index = -1;
+  };
+  std::unordered_map<std::string, TextureSlot> _textureSlots;
+  uint64_t _frameSerial = 0;
+  // Kept from frame to frame for their capacity.
+  std::vector<std::pair<MeshRenderer*, MeshFilter*>> _meshRenderers;
+  std::vector<SpriteRenderer*> _sprites;
+  std::vector<Item> _items;
+  std::vector<uint32_t> _indices;  // in scene order; WriteInDrawOrder copies them sorted
   // Pictures of the previous frame stay held until the next one is built.
   std::vector<std::shared_ptr<const Texture>> _held;
 };

@@ -10,19 +10,22 @@
 
 namespace crease {
 
-UiPainter::UiPainter(DrawList& out) : _out(out) {
-  for (size_t i = 0; i < out.textures.size(); ++i) _textureIndex[out.textures[i].get()] = static_cast<int>(i);
-}
+UiPainter::UiPainter(DrawList& out) : _out(out) {}
 
 void UiPainter::SetClip(const Vec4* pixelRect) { _clip = pixelRect ? *pixelRect : Vec4(0, 0, -1, -1); }
 
 int UiPainter::TextureIndex(const std::shared_ptr<const Texture>& texture) {
   if (!texture) return -1;
-  auto it = _textureIndex.find(texture.get());
-  if (it != _textureIndex.end()) return it->second;
-  int index = static_cast<int>(_out.textures.size());
-  _out.textures.push_back(texture);
-  _textureIndex.emplace(texture.get(), index);
+  if (texture.get() == _lastTexture) return _lastIndex;
+  int index = -1;
+  for (size_t i = 0; i < _out.textures.size() && index < 0; ++i)
+    if (_out.textures[i].get() == texture.get()) index = static_cast<int>(i);
+  if (index < 0) {
+    index = static_cast<int>(_out.textures.size());
+    _out.textures.push_back(texture);
+  }
+  _lastTexture = texture.get();
+  _lastIndex = index;
   return index;
 }
 
@@ -44,7 +47,7 @@ void UiPainter::Triangles(const Vec2* pos, const Vec2* uv, int count, const uint
     Vec4 p = _transform * Vec4(pos[i], 0, 1);
     _out.uiVertices.push_back({Vec2(p), uv[i], c});
   }
-  for (int i = 0; i < triCount * 3; ++i) _out.uiIndices.push_back(base + tri[i]);
+  for (int i = 0; i < triCount * 3; ++i) _out.uiIndices.push_back(base + (tri ? tri[i] : static_cast<uint32_t>(i)));
   _out.uiBatches.back().indexCount += static_cast<uint32_t>(triCount * 3);
 }
 
@@ -65,9 +68,7 @@ void UiPainter::Mesh(const Vec2* positions, const Vec2* uvs, size_t vertexCount,
                      const std::shared_ptr<const Texture>& texture, Color color) {
   size_t n = vertexCount / 3 * 3;
   if (n == 0) return;
-  std::vector<uint32_t> tri(n);
-  for (size_t i = 0; i < n; ++i) tri[i] = static_cast<uint32_t>(i);
-  Triangles(positions, uvs, static_cast<int>(n), tri.data(), static_cast<int>(n / 3), TextureIndex(texture), color);
+  Triangles(positions, uvs, static_cast<int>(n), nullptr, static_cast<int>(n / 3), TextureIndex(texture), color);
 }
 
 // --- text -----------------------------------------------------------------------------------

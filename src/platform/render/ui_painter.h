@@ -9,7 +9,6 @@
 /// painter places them on screen, text through the glyph atlas.
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/math/math.h"
 #include "platform/render/render_backend.h"
@@ -54,12 +53,16 @@ class UiPainter {
 
  private:
   int TextureIndex(const std::shared_ptr<const Texture>& texture);
+  // `tri` null: the vertices in order, three a triangle.
   void Triangles(const Vec2* pos, const Vec2* uv, int count, const uint32_t* tri, int triCount, int texture,
                  Color color);
   DrawList& _out;
   Mat4 _transform{1};
   Vec4 _clip{0, 0, -1, -1};
-  std::unordered_map<const Texture*, int> _textureIndex;
+  // A frame has a few dozen pictures: they are looked up in the draw list itself, the last
+  // one remembered (a run of glyphs asks for the atlas again and again). Nothing to allocate.
+  const Texture* _lastTexture = nullptr;
+  int _lastIndex = -1;
   bool _breakBatch = false;
 };
 

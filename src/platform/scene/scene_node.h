@@ -191,6 +191,16 @@ class SceneNode final : public Object {
     return out;
   }
 
+  /// Calls `visit(T*)` for each component of type T in this subtree, in the order
+  /// GetComponentsInChildren lists them, without building the list (a frame's renderer walks
+  /// the scene this way). `visit` answers false to stop, and must not change the tree.
+  /// Answers false when it was stopped.
+  template <class T, class F>
+  bool VisitComponentsInChildren(F&& visit, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return true;
+    return VisitInChildren<T>(visit, includeInactive);
+  }
+
   /// Visits this node and every descendant, depth first in child order.
   template <class F>
   void ForEachInSubtree(F&& f) {
@@ -217,6 +227,16 @@ class SceneNode final : public Object {
       if (includeInactive || c->_active)
         if (T* t = c->FindInChildren<T>(includeInactive)) return t;
     return nullptr;
+  }
+  template <class T, class F>
+  bool VisitInChildren(F& visit, bool includeInactive) const {
+    for (auto& c : _components)
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsComponentDestroying(c.get()))
+        if (!visit(t)) return false;
+    for (auto& c : _children)
+      if (includeInactive || c->_active)
+        if (!c->VisitInChildren<T>(visit, includeInactive)) return false;
+    return true;
   }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -140,6 +140,17 @@ class World {
     return out;
   }
 
+  /// FindComponents without the list: `visit(T*)` for each in that order, until it answers
+  /// false. `visit` must not change the tree.
+  template <class T, class F>
+  void VisitComponents(F&& visit, bool includeInactive = false) const {
+    for (auto& s : _scenes)
+      for (auto& r : s->_roots)
+        if (!r->VisitComponentsInChildren<T>(visit, includeInactive)) return;
+    for (auto& r : _persistent->_roots)
+      if (!r->VisitComponentsInChildren<T>(visit, includeInactive)) return;
+  }
+
   // --- destruction ----------------------------------------------------------------------
   /// Destroys a node with its subtree at the end of the frame.
   void Destroy(SceneNode* node);

@@ -159,28 +159,44 @@ void Canvas::LayoutNode(SceneNode* node, const RectTransform::Frame& parent, boo
 }
 
 namespace {
+Graphic* GraphicAt(SceneNode* n, size_t i) { return detail::ComponentAs<Graphic>(n->ComponentAt(i)); }
+
 void CollectGraphics(SceneNode* n, std::vector<Graphic*>& out) {
   if (!n->ActiveSelf()) return;
-  for (Graphic* g : n->GetComponents<Graphic>())
-    if (g->Enabled()) out.push_back(g);
+  for (size_t i = 0; i < n->ComponentCount(); ++i)
+    if (Graphic* g = GraphicAt(n, i); g && !g->IsDestroying() && g->Enabled()) out.push_back(g);
   for (size_t i = 0; i < n->ChildCount(); ++i) CollectGraphics(n->Child(i), out);
+}
+
+// The topmost hit: the draw order walked backwards (children last to first, then the node's
+// own graphics last to first).
+Graphic* RaycastBackwards(SceneNode* n, Vec2 screenPoint) {
+  if (!n->ActiveSelf()) return nullptr;
+  for (size_t i = n->ChildCount(); i-- > 0;)
+    if (Graphic* g = RaycastBackwards(n->Child(i), screenPoint)) return g;
+  for (size_t i = n->ComponentCount(); i-- > 0;)
+    if (Graphic* g = GraphicAt(n, i); g && !g->IsDestroying() && g->Enabled() && g->IsRaycastHit(screenPoint)) return g;
+  return nullptr;
 }
 }  // namespace
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
   std::vector<Graphic*> out;
-  if (!IsActiveAndEnabled()) return out;
+  GraphicsInDrawOrder(out);
+  return out;
+}
+
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) {
+  out.clear();
+  if (!IsActiveAndEnabled()) return;
   Layout();
   CollectGraphics(Node(), out);
-  return out;
 }
 
 Graphic* Canvas::Raycast(Vec2 screenPoint) {
   if (!IsLive()) return nullptr;
-  std::vector<Graphic*> all = GraphicsInDrawOrder();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->IsRaycastHit(screenPoint)) return *it;
-  return nullptr;
+  Layout();
+  return RaycastBackwards(Node(), screenPoint);
 }
 
 }  // namespace crease

@@ -71,6 +71,8 @@ class Canvas : public Component {
   Graphic* Raycast(Vec2 screenPoint);
   /// Every visible graphic in draw order (bottom first).
   std::vector<Graphic*> GraphicsInDrawOrder();
+  /// The same into `out` (cleared first), which keeps its capacity from frame to frame.
+  void GraphicsInDrawOrder(std::vector<Graphic*>& out);
 
  protected:
   void OnCreate() override;

@@ -194,25 +194,31 @@ void Image::BuildMesh(std::vector<UiVertex>& out) const {
     float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
     return c + d * std::min(tx, ty);
   };
-  std::vector<float> angles{a0};
+  // The start, the corners passed on the way, the end: at most six angles (fixed arrays, as
+  // this runs for every drawn frame).
+  float angles[6];
+  size_t count = 0;
+  angles[count++] = a0;
   float cornerAngles[4];
   for (int k = 0; k < 4; ++k) {
     Vec2 corner{k == 0 || k == 3 ? half.x : -half.x, k < 2 ? half.y : -half.y};
     cornerAngles[k] = std::atan2(corner.y, corner.x);
   }
-  std::vector<float> between;
+  float between[4];
+  size_t passed = 0;
   for (float ca : cornerAngles) {
     // Offset of the corner from the start along the sweep's direction, in [0, 2pi).
     float off = FillClockwise ? a0 - ca : ca - a0;
     off = std::fmod(off, 2 * pi);
     if (off < 0) off += 2 * pi;
-    if (off > 1e-6f && off < std::abs(sweep) - 1e-6f) between.push_back(off);
+    if (off > 1e-6f && off < std::abs(sweep) - 1e-6f) between[passed++] = off;
   }
-  std::sort(between.begin(), between.end());
-  for (float off : between) angles.push_back(FillClockwise ? a0 - off : a0 + off);
-  angles.push_back(a0 + sweep);
+  for (size_t k = 1; k < passed; ++k)  // four at most: an insertion sort
+    for (size_t j = k; j > 0 && between[j] < between[j - 1]; --j) std::swap(between[j], between[j - 1]);
+  for (size_t k = 0; k < passed; ++k) angles[count++] = FillClockwise ? a0 - between[k] : a0 + between[k];
+  angles[count++] = a0 + sweep;
   auto uvOf = [&](Vec2 p) { return (p - r.min) / r.Size(); };
-  for (size_t k = 0; k + 1 < angles.size(); ++k) {
+  for (size_t k = 0; k + 1 < count; ++k) {
     Vec2 p1 = edgePoint(angles[k]), p2 = edgePoint(angles[k + 1]);
     out.push_back({c, uvOf(c)});
     out.push_back({p1, uvOf(p1)});

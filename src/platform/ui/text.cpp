@@ -32,16 +32,14 @@ std::shared_ptr<const Font> Text::GetFont() const { return FontLibrary::Of(GetWo
 const TextLayout& Text::Layout() const {
   auto* rt = Rect();
   UiRect rect = rt ? rt->LocalRect() : UiRect{};
-  // One key of everything the layout depends on; cheap next to laying out again.
-  std::string key;
-  key.reserve(Content.size() + FontPath.size() + 40);
-  key.append(FontPath).push_back('\0');
-  float nums[] = {FontSize, LineSpacing, rect.min.x, rect.min.y, rect.max.x, rect.max.y,
-                  static_cast<float>(Alignment), WordWrap ? 1.0f : 0.0f};
-  key.append(reinterpret_cast<const char*>(nums), sizeof nums);
-  key.append(Content);
-  if (key == _layoutKey) return _layout;
-  _layoutKey = std::move(key);
+  // Everything the layout depends on, compared in place: asked every drawn frame, it must not
+  // build a key to compare.
+  const LayoutInputs inputs{FontSize, LineSpacing, rect, Alignment, WordWrap};
+  if (_laidOut && inputs == _layoutInputs && Content == _layoutContent && FontPath == _layoutFont) return _layout;
+  _laidOut = true;
+  _layoutInputs = inputs;
+  _layoutContent = Content;
+  _layoutFont = FontPath;
   auto font = GetFont();
   if (!font) {
     _layout = TextLayout{};
@@ -53,7 +51,7 @@ const TextLayout& Text::Layout() const {
   p.align = Alignment;
   p.wrap = WordWrap;
   p.lineSpacing = LineSpacing;
-  _layout = LayoutText(*font, Content, p);
+  LayoutText(*font, Content, p, _layout);
   return _layout;
 }
 

@@ -39,8 +39,18 @@ class Text : public Graphic {
   Vec2 PreferredSize() const;
 
  private:
+  struct LayoutInputs {
+    float fontSize, lineSpacing;
+    UiRect rect;
+    TextAlign align;
+    bool wrap;
+    friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+  };
   mutable TextLayout _layout;
-  mutable std::string _layoutKey;
+  mutable bool _laidOut = false;
+  mutable LayoutInputs _layoutInputs{};
+  mutable std::string _layoutContent;
+  mutable std::string _layoutFont;
 };
 
 }  // namespace crease

@@ -4,8 +4,11 @@
 
 namespace crease {
 
-std::vector<CodePoint> DecodeUtf8(std::string_view s) {
-  std::vector<CodePoint> out;
+namespace {
+// Calls `f(CodePoint)` for each code point of the text; a malformed sequence reads as one
+// U+FFFD per byte.
+template <class F>
+void ForEachCodePoint(std::string_view s, F&& f) {
   size_t i = 0;
   while (i < s.size()) {
     auto b = static_cast<unsigned char>(s[i]);
@@ -24,9 +27,15 @@ std::vector<CodePoint> DecodeUtf8(std::string_view s) {
     } else {
       len = 1;
     }
-    out.push_back({cp, i});
+    f(CodePoint{cp, i});
     i += len;
   }
+}
+}  // namespace
+
+std::vector<CodePoint> DecodeUtf8(std::string_view s) {
+  std::vector<CodePoint> out;
+  ForEachCodePoint(s, [&out](CodePoint c) { out.push_back(c); });
   return out;
 }
 
@@ -41,18 +50,30 @@ struct Item {
 
 TextLayout LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayoutParams& p) {
   TextLayout out;
+  LayoutText(font, utf8, p, out);
+  return out;
+}
+
+void LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayoutParams& p, TextLayout& out) {
+  // A label laid out again (a counter counting) reuses the buffers of its last layout and the
+  // working lists of the last call: nothing to allocate once they are big enough.
+  static thread_local std::vector<Item> items;
+  static thread_local std::vector<std::pair<size_t, size_t>> spans;  // each line: [first, last) items
+  items.clear();
+  spans.clear();
+  out.lines.clear();
+  out.glyphs.clear();
+  out.bounds = {};
+  out.lineHeight = 0;
   const float size = p.fontSize;
-  std::vector<Item> items;
-  for (auto& c : DecodeUtf8(utf8)) {
-    if (c.value == '\r') continue;
+  ForEachCodePoint(utf8, [&](CodePoint c) {
+    if (c.value == '\r') return;
     int g = c.value == '\n' ? 0 : font.GlyphIndex(c.value);
     items.push_back({c.value, c.offset, g, c.value == '\n' ? 0 : font.Advance(g)});
-  }
+  });
   const float maxWidth = p.rect.Width();
   const bool wrap = p.wrap && maxWidth > 0;
 
-  // Each line as [first, last) item indices.
-  std::vector<std::pair<size_t, size_t>> spans;
   size_t start = 0;
   const size_t n = items.size();
   while (true) {
@@ -140,7 +161,6 @@ TextLayout LayoutText(const FontMetrics& font, std::string_view utf8, const Text
     firstBounds = false;
     out.lines.push_back(line);
   }
-  return out;
 }
 
 }  // namespace crease

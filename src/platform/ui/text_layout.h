@@ -74,6 +74,9 @@ struct TextLayout {
 };
 
 TextLayout LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayoutParams& params);
+/// The same into `out`, reusing its buffers (a label laid out again allocates nothing once
+/// they are big enough).
+void LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayoutParams& params, TextLayout& out);
 
 /// Code points of UTF-8 text with the byte offset of each; invalid bytes read as U+FFFD.
 struct CodePoint {
