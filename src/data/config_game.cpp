@@ -26,41 +26,9 @@ std::vector<std::string> ConfigGame::DefaultLevelOrderList() {
 }
 
 void ConfigGame::ResetToDefaults() {
-  EnableAnalytics = true;
-  EnableAds = true;
-  EnableRemoteConfig = true;
-  EnableFCM = true;
-  EnableAnalyticFB = true;
-  LastestVersionCode = 1;
-  FoldingDuration = 0.5f;
-  DelayUndoPerAction = 0.25f;
-  GemGiftFirstOpen = 0;
-  GemWinLevel = 25;
-  GemSpendForHint = 100;
-  MultipleGetGemAfterWatchVideoAd = 3;
-  GemByWatchAd = 50;
-  WaitTimeBetweenShowInterAd = 5;
-  WaitTimeAfterShowVideoAd = 5;
-  LevelStartForShowInterAd = 3;
-  RateShowRewardInter = 0;
-  FirstLevelShowRate = 10;
-  NumberLevelBetweenShowRate = 15;
-  LevelForTutorial = 2;
-  LevelStartShowButtonClaim = 0;
-  EnableGDPR = false;
-  EnableMoneyInGame = true;
-  IsNoThanksPermanentShow = false;
-  IsAutoGotoNextLevel = false;
-  AppLovinKey.reset();
-  ListThemeRemoteConfig.clear();
-  EnableCrossAdVideo = false;
-  CrossAdVideoRateProduct.clear();
-  NumberLevelForStartShowCrossAdVideo = 2;
-  EnableCrossAdScroll = false;
-  ListItemCrossAdScroll.clear();
-  EnableCrossAdSnap = false;
-  ListItemCrossAdSnap.clear();
-  LevelOrderList = DefaultLevelOrderList();
+#define CREASE_RESET_TUNABLE(type, name, value) name = value;
+  CREASE_CONFIG_GAME_TUNABLES(CREASE_RESET_TUNABLE)
+#undef CREASE_RESET_TUNABLE
 }
 
 }  // namespace crease

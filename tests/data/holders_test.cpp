@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "data/config_debug.h"
 #include "data/config_game.h"
@@ -65,6 +67,33 @@ void ExpectBuiltInTunables() {
 }
 
 TEST_F(HoldersTest, TunablesStartAtTheirBuiltInDefaults) { ExpectBuiltInTunables(); }
+
+// Something other than the value given, for every kind of tunable of the table.
+bool Changed(bool v) { return !v; }
+int Changed(int v) { return v + 7; }
+int64_t Changed(int64_t v) { return v + 7; }
+float Changed(float v) { return v + 1.5f; }
+std::optional<AdKeyEntity> Changed(const std::optional<AdKeyEntity>&) { return AdKeyEntity{"b", "", "", ""}; }
+template <class T>
+std::vector<T> Changed(std::vector<T> v) {
+  v.push_back(T{});
+  return v;
+}
+
+TEST_F(HoldersTest, ResetToDefaultsPutsBackEveryTunableOfTheTable) {
+  // Every tunable changed, whatever its kind; a reset that skipped one leaves it changed.
+#define CREASE_CHANGE_TUNABLE(type, name, value) ConfigGame::name = Changed(ConfigGame::name);
+  CREASE_CONFIG_GAME_TUNABLES(CREASE_CHANGE_TUNABLE)
+#undef CREASE_CHANGE_TUNABLE
+#define CREASE_EXPECT_CHANGED(type, name, value) EXPECT_FALSE(ConfigGame::name == type(value)) << #name;
+  CREASE_CONFIG_GAME_TUNABLES(CREASE_EXPECT_CHANGED)
+#undef CREASE_EXPECT_CHANGED
+  ConfigGame::ResetToDefaults();
+#define CREASE_EXPECT_DEFAULT(type, name, value) EXPECT_TRUE(ConfigGame::name == type(value)) << #name;
+  CREASE_CONFIG_GAME_TUNABLES(CREASE_EXPECT_DEFAULT)
+#undef CREASE_EXPECT_DEFAULT
+  ExpectBuiltInTunables();
+}
 
 TEST_F(HoldersTest, DefaultLevelOrderHasTheClosingScreenLastAndRepeatsSomeLevels) {
   const auto& order = ConfigGame::LevelOrderList;
