@@ -6,6 +6,7 @@
 #include "data/const.h"
 #include "data/data_manager.h"
 #include "data/game_info.h"
+#include "data/saturating.h"
 #include "data/stored_count.h"
 #include "data/theme_manager.h"
 #include "flow/level_controller.h"
@@ -44,7 +45,8 @@ int LevelSceneManager::PreviousIndex(int index, int count) { return index <= 0 ?
 
 int LevelSceneManager::FirstRateLevel(int currentLevel) {
   int rate = ConfigGame::FirstLevelShowRate;
-  if (rate < currentLevel) rate = currentLevel + ConfigGame::NumberLevelBetweenShowRate;
+  // Both come from remote values: the sum stops at the ends of int instead of wrapping.
+  if (rate < currentLevel) rate = Saturating::Add(currentLevel, ConfigGame::NumberLevelBetweenShowRate);
   return rate;
 }
 
@@ -283,7 +285,7 @@ void LevelSceneManager::CheckShowRate() {
         },
         this);
   } else if (_levelForRate < _currentLevel) {
-    _levelForRate += ConfigGame::NumberLevelBetweenShowRate;
+    _levelForRate = Saturating::Add(_levelForRate, ConfigGame::NumberLevelBetweenShowRate);
   }
 }
 

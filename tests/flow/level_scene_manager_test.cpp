@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/config_game.h"
 #include "data/const.h"
 #include "data/data_manager.h"
@@ -88,6 +90,15 @@ TEST(RateSchedule, FirstPromptDependsOnWhereThePlayerStarts) {
     int start, firstRate;
   } cases[] = {{0, 10}, {9, 10}, {10, 10}, {11, 26}, {12, 27}, {100, 115}};
   for (const auto& c : cases) EXPECT_EQ(LevelSceneManager::FirstRateLevel(c.start), c.firstRate) << c.start;
+}
+
+// Remote steps at the integer limit: the next prompt level stops at the limit, never wraps.
+TEST(RateSchedule, RemoteStepsAtTheIntegerLimitNeverWrapTheNextPrompt) {
+  ConfigGame::ResetToDefaults();
+  ConfigGame::FirstLevelShowRate = 1;
+  ConfigGame::NumberLevelBetweenShowRate = std::numeric_limits<int>::max();
+  EXPECT_EQ(LevelSceneManager::FirstRateLevel(5), std::numeric_limits<int>::max());
+  ConfigGame::ResetToDefaults();
 }
 
 // --- the progression in a world ----------------------------------------------------------------
