@@ -123,7 +123,11 @@ run_fuzz() {
   for t in "${FUZZ_TARGETS[@]}"; do
     scratch=$(mktemp -d)
     say "fuzzing ${t%_fuzz} for ${seconds} s"
+    # The game's targets reach tens of thousands of coverage features; past 16 hits a feature
+    # no longer counts as rare, so the entropic schedule stops re-weighting common ones after
+    # every input (that book-keeping was most of a driver-lines run).
     if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+        -entropic_feature_frequency_threshold=16 \
         -artifact_prefix="build/fuzz/artifacts/$t-" -print_final_stats=1 \
         "$scratch" "fuzz/corpus/${t%_fuzz}" >"build/fuzz/$t.log" 2>&1; then
       tail -n 60 "build/fuzz/$t.log" >&2

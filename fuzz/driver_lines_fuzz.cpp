@@ -1,10 +1,13 @@
 // Driver command lines: every line of any input gets exactly one answer (or none for a blank
-// or comment line), well-formed JSON with an "ok" member, and the run never crashes. The app
-// is built fresh for each input on the game's content with a store in memory.
+// or comment line), well-formed JSON with an "ok" member, and the run never crashes.
+//
+// Each input plays on an app of its own (a fresh world, records and store in memory), so an
+// input runs exactly as it would alone; the one thing kept across inputs is the content,
+// read and decoded once: decoding the game's pictures was most of what an input cost.
 //
 // Lines that would legitimately run for a long simulated time (many frames, long waits) are
-// passed with their counts scaled down, so the fuzzer spends its time on variety, not on
-// frames.
+// passed with their counts scaled down, and every frame is a tenth of a second, so the fuzzer
+// spends its time on variety, not on frames.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,11 +17,23 @@
 #include "headless/driver.h"
 #include "headless/driver_hooks.h"
 #include "platform/log/log.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
-constexpr double kMaxFrames = 240;
-constexpr double kMaxSeconds = 4;
+constexpr double kMaxFrames = 20;
+constexpr double kMaxSeconds = 2;
+constexpr float kDt = 0.1f;
+
+// The game's content, loaded once and kept: every input's app uses it.
+std::shared_ptr<crease::Resources> Content() {
+  static const std::shared_ptr<crease::Resources> content = [] {
+    auto r = std::make_shared<crease::Resources>(CREASE_CONTENT_DIR);
+    r->SetKeepLoaded(true);
+    return r;
+  }();
+  return content;
+}
 
 // Caps the members that set how long a command runs; answers the line to send.
 std::string Bounded(std::string_view line) {
@@ -44,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = crease::fuzz::AsText(data, size);
   crease::App::Options options;
   options.ContentDir = CREASE_CONTENT_DIR;
+  options.SharedResources = Content();
   options.Now = crease::DateTime::Parse("2026-01-01T12:00:00+00:00").value;
   std::string error;
   std::unique_ptr<crease::App> app = crease::App::Create(options, error);
@@ -52,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto log = std::make_shared<crease::CaptureLogSink>();
   crease::Log::AddSink(log);
   {
-    crease::HeadlessDriver driver(*app, 1.0f / 60.0f, log);
+    crease::HeadlessDriver driver(*app, kDt, log);
     size_t start = 0;
     while (start <= input.size() && !driver.QuitRequested()) {
       size_t end = input.find('\n', start);

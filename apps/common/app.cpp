@@ -54,19 +54,24 @@ bool ReadRemoteConfigDocument(const std::string& path, std::map<std::string, std
   }
   std::stringstream text;
   text << in.rdbuf();
-  Json doc = Json::parse(text.str(), nullptr, false);
+  return ParseRemoteConfigDocument(text.str(), "the remote-configuration file '" + path + "'", out, error);
+}
+
+bool ParseRemoteConfigDocument(std::string_view text, const std::string& source,
+                               std::map<std::string, std::string>& out, std::string& error) {
+  Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    error = "the remote-configuration file '" + path + "' is not valid JSON";
+    error = source + " is not valid JSON";
     return false;
   }
   if (!doc.is_object()) {
-    error = "the remote-configuration file '" + path + "' must hold a JSON object of key -> text";
+    error = source + " must hold a JSON object of key -> text";
     return false;
   }
   std::map<std::string, std::string> values;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (!it.value().is_string()) {
-      error = "the remote-configuration file '" + path + "': the value of key '" + it.key() +
+      error = source + ": the value of key '" + it.key() +
               "' must be a text (JSON values are written as text, e.g. \"[1,2]\")";
       return false;
     }
@@ -129,7 +134,7 @@ bool App::InstallServices(std::string& error) {
     world.SetService<Clock>(clock);
   }
 
-  auto resources = std::make_shared<Resources>(contentDir);
+  auto resources = _options.SharedResources ? _options.SharedResources : std::make_shared<Resources>(contentDir);
   _resources = resources.get();
   world.SetService<Resources>(resources);
   auto loader = std::make_shared<SceneLoader>(world, *resources);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class App {
   struct Options {
     /// Content folder; empty: the content shipped with the build (or $CREASE_CONTENT).
     std::string ContentDir;
+    /// Resources to use instead of a loader of its own over `ContentDir` (a tool that plays
+    /// many short runs keeps one, so that each run does not read and decode the content again).
+    std::shared_ptr<Resources> SharedResources;
     /// Preference store file; empty: a fresh store in memory.
     std::string StorePath;
     /// How long to wait for another running copy of the game that holds the store file to
@@ -155,5 +159,9 @@ class App {
 /// False with `error` naming the file and the faulty key.
 bool ReadRemoteConfigDocument(const std::string& path, std::map<std::string, std::string>& out,
                               std::string& error);
+/// The same for a document's text; `source` names it in the error ("the remote-configuration
+/// file 'x.json'").
+bool ParseRemoteConfigDocument(std::string_view text, const std::string& source,
+                               std::map<std::string, std::string>& out, std::string& error);
 
 }  // namespace crease

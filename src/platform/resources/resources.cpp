@@ -253,6 +253,7 @@ std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
 }
 
 size_t Resources::UnloadUnused() {
+  if (_keepLoaded) return 0;
   return DropUnused(_texts) + DropUnused(_jsons) + DropUnused(_textures) + DropUnused(_audio);
 }
 

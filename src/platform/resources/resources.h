@@ -51,6 +51,9 @@ class Resources {
 
   /// Drops cached resources that nobody else holds. Returns how many went.
   size_t UnloadUnused();
+  /// While set, `UnloadUnused` keeps everything: a tool that plays many short runs on one
+  /// content folder (the fuzz targets) decodes each picture once.
+  void SetKeepLoaded(bool keep) { _keepLoaded = keep; }
   size_t CachedCount() const;
   /// Mutes the error lines of misses (for probing optional resources).
   std::shared_ptr<const Json> TryLoadJson(std::string_view path);
@@ -61,6 +64,7 @@ class Resources {
  private:
   std::shared_ptr<const Json> LoadJsonImpl(std::string_view path, bool quiet);
   std::string _root;
+  bool _keepLoaded = false;
   std::map<std::string, std::shared_ptr<const std::string>, std::less<>> _texts;
   std::map<std::string, std::shared_ptr<const Json>, std::less<>> _jsons;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> _textures;
