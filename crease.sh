@@ -93,6 +93,12 @@ build_web() {
   cmake --build build/web >&2
 }
 
+# The browser build and its test driver, one stage of `test`.
+build_web_for_tests() {
+  build_web
+  install_browser_driver
+}
+
 # playwright-core for the browser tests, at the version of tests/web/package-lock.json; it
 # drives the system's chromium, so no browser is downloaded.
 install_browser_driver() {
@@ -106,10 +112,75 @@ has_display() {
   [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
 }
 
+# --- A readable run: each stage with its time, one summary line at the end -------------------
+# Counts of tests passed and failed, one "passed failed" line per test run; a file, because
+# each stage runs in a subshell of its own.
+TEST_COUNTS=""
+STAGES_DONE=0
+RUN_START=$SECONDS
+
+begin_run() {
+  mkdir -p build
+  TEST_COUNTS=build/test-counts
+  : >"$TEST_COUNTS"
+  RUN_START=$SECONDS
+}
+
+minutes() {  # minutes SECONDS -> "12m05s"
+  printf '%dm%02ds' $(($1 / 60)) $(($1 % 60))
+}
+
+# Passes a test run's output through, shorter, and notes its counts. ctest pads every result
+# line with dots to the longest test name; one space is enough, and the "Start" lines say
+# again what the result lines say. Everything else (a failing test's own output, the list of
+# failures) passes unchanged.
+test_output() {  # test_output ctest|gtest
+  awk -v mode="$1" -v counts="$TEST_COUNTS" '
+    mode == "ctest" && /^ +Start +[0-9]+: / { next }
+    mode == "ctest" && /Test +#[0-9]+: / { sub(/ \.+ */, "  ") }
+    mode == "ctest" && match($0, /tests passed, [0-9]+ tests? failed out of [0-9]+/) {
+      n = split(substr($0, RSTART, RLENGTH), w, " ")
+      failed += w[3]; passed += w[n] - w[3]
+    }
+    mode == "gtest" && /^\[  PASSED  \] [0-9]+ tests?/ { passed += $4 }
+    mode == "gtest" && /^\[  FAILED  \] [0-9]+ tests?,/ { failed += $4 }
+    { print; fflush() }
+    END { if (counts != "") print passed + 0, failed + 0 >> counts }'
+}
+
+summary() {  # summary [FAILED STAGE]
+  local passed=0 failed=0 p f
+  while read -r p f; do
+    passed=$((passed + p))
+    failed=$((failed + f))
+  done <"$TEST_COUNTS"
+  local outcome="all passed"
+  [ $# -gt 0 ] && outcome="FAILED in stage '$1'"
+  say "summary: $outcome; $STAGES_DONE stages run, $passed tests passed, $failed failed, $(minutes $((SECONDS - RUN_START)))"
+}
+
+stage() {  # stage TITLE COMMAND [ARGS...]: one stage, timed; a failure ends the run after the summary
+  local title=$1 start=$SECONDS status
+  shift
+  say "stage: $title"
+  # A subshell with errexit of its own: inside `if` or `||` a function would run without it.
+  set +e
+  (set -e; "$@")
+  status=$?
+  set -e
+  STAGES_DONE=$((STAGES_DONE + 1))
+  if [ "$status" != 0 ]; then
+    say "stage failed: $title ($(minutes $((SECONDS - start))))"
+    summary "$title"
+    exit "$status"
+  fi
+  say "stage passed: $title ($(minutes $((SECONDS - start))))"
+}
+
 run_ctest() {  # run_ctest PRESET [CTEST ARGS...]
   local preset=$1
   shift
-  ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" "$@"
+  ctest --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" "$@" | test_output ctest
 }
 
 # Every fuzz target for a bounded time (CREASE_FUZZ_SECONDS each, default 25) from its seed
@@ -154,11 +225,11 @@ run_soak() {  # run_soak PRESET
   for seed in 2 3; do
     say "soak: seed $seed, ${CREASE_SOAK_HOURS:-2} simulated hours"
     CREASE_SOAK_SEED=$seed CREASE_SOAK_HOURS=${CREASE_SOAK_HOURS:-2} \
-      "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='Soak.*' --gtest_brief=1
+      "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='Soak.*' --gtest_brief=1 | test_output gtest
   done
   say "soak: ${CREASE_SOAK_KILLS:-1000} kills during boots and saves"
   CREASE_SOAK_SEED=2 CREASE_SOAK_KILLS=${CREASE_SOAK_KILLS:-1000} \
-    "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='SoakKills.*' --gtest_brief=1
+    "build/$1/tests/e2e/crease_driver_tests" --gtest_filter='SoakKills.*' --gtest_brief=1 | test_output gtest
 }
 
 cmd=${1:-help}
@@ -176,26 +247,24 @@ case "$cmd" in
     ;;
   test)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    say "stage: every include points down the layer order"
-    tools/check_layers.sh >&2
-    build ci
+    # Stages, in order; the first that fails ends the run (after the summary line).
+    begin_run
+    stage "every include points down the layer order" tools/check_layers.sh
+    stage "the build with warnings as errors" build ci
     if command -v emcc >/dev/null 2>&1; then
-      say "stage: the browser build"
-      build_web
-      install_browser_driver
+      stage "the browser build" build_web_for_tests
     fi
-    # Test stages, in order; each one that fails fails the whole run.
-    run_ctest ci
-    say "stage: the whole suite under address and undefined-behaviour sanitizers"
-    run_asan_suite
-    say "stage: fuzz targets"
-    run_fuzz
-    say "stage: soak"
-    run_soak ci
+    stage "every test" run_ctest ci
+    stage "the whole suite under address and undefined-behaviour sanitizers" run_asan_suite
+    stage "fuzz targets" run_fuzz
+    stage "soak" run_soak ci
+    summary
     ;;
   asan)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    run_asan_suite
+    begin_run
+    stage "the whole suite under address and undefined-behaviour sanitizers" run_asan_suite
+    summary
     ;;
   fuzz)
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"

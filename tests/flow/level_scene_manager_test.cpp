@@ -17,6 +17,7 @@
 #include "platform/ports/clock.h"
 #include "services/analytic_controller.h"
 #include "platform/ui/animator.h"
+#include "support/param_name.h"
 
 namespace crease {
 namespace {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"shorter remote order clamps a stored index past its end", 10, 40, "L10", 0, 39},
         OrderCase{"negative index clamps to the first name", 10, -3, "L1", -2, 9},
         OrderCase{"empty order shows the closing screen", 0, 0, "LevelComingSoon", 0, -1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testsupport::CaseName(info.param.what); });
 
 TEST(LevelOrderNames, ShippedOrderEndsWithTheClosingScreenAfterIndex214) {
   ConfigGame::ResetToDefaults();
@@ -480,7 +481,8 @@ TEST_P(BrokenThemeRun, EndsTheRunWithAnErrorLineAndLoadsTheNormalLevel) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenThemeRun,
                          ::testing::Values(BrokenRunCase{"theme missing from the table", 9, 0},
                                            BrokenRunCase{"stored position past the run", 3, 1},
-                                           BrokenRunCase{"negative stored position", 3, -1}));
+                                           BrokenRunCase{"negative stored position", 3, -1}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace crease

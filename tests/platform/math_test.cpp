@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/math.h"
+#include "support/param_name.h"
 
 namespace crease {
 namespace {
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadBackCase{{10, 20, 30}, {10, 20, 30}},
                       ReadBackCase{{0, -45, 0}, {0, 315, 0}},
                       ReadBackCase{{0, 360, 0}, {0, 0, 0}},          // a whole turn reads 0, not 360
-                      ReadBackCase{{120, 0, 0}, {60, 180, 180}}));   // x beyond 90 comes back folded
+                      ReadBackCase{{120, 0, 0}, {60, 180, 180}}),    // x beyond 90 comes back folded
+    [](const auto& info) {  // "X0Y0Zm180": the angles put in
+      const Vec3& in = info.param.in;
+      return "X" + testsupport::NumberInName(in.x) + "Y" + testsupport::NumberInName(in.y) + "Z" +
+             testsupport::NumberInName(in.z);
+    });
 
 TEST(EulerMath, FloatNoiseNearZeroReadsExactlyZero) {
   Quat q = EulerToQuat({0, 0, -180}) * EulerToQuat({0, 0, 180});

@@ -2,6 +2,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/world.h"
+#include "support/param_name.h"
 
 namespace crease {
 namespace {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineSeconds,
                                            SecondsCase{0.05, 3},     // exact multiple of dt
                                            SecondsCase{0.25, 15},
                                            SecondsCase{0.3, 18},
-                                           SecondsCase{0.31, 19}));  // rounds up to a whole frame
+                                           SecondsCase{0.31, 19}),   // rounds up to a whole frame
+                         [](const auto& info) { return testsupport::NumberInName(info.param.seconds) + "s"; });
 
 TEST(Routine, FrameAndEndOfFrameWaits) {
   World w;

@@ -2,6 +2,7 @@
 
 #include "data/plugin_id.h"
 #include "services_fixture.h"
+#include "support/param_name.h"
 
 namespace crease {
 namespace {
@@ -84,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MilestoneCase{49, 0, false, {"ad_inter_show", "campaign_ad_inter_view_50", "campaign_ad_total_view_50"}},
                       MilestoneCase{49, 6, false, {"ad_inter_show", "campaign_ad_inter_view_50"}},
                       MilestoneCase{0, 9, true, {"ad_video_show", "campaign_ad_video_view_10", "campaign_ad_total_view_10"}},
-                      MilestoneCase{30, 30, true, {"ad_video_show"}}));
+                      MilestoneCase{30, 30, true, {"ad_video_show"}}),
+    [](const auto& info) {  // "Inter4Video0ThenInterstitial": the views counted before, the ad shown
+      const MilestoneCase& c = info.param;
+      return "Inter" + std::to_string(c.interBefore) + "Video" + std::to_string(c.videoBefore) +
+             (c.rewarded ? "ThenRewarded" : "ThenInterstitial");
+    });
 
 struct UnitCase {
   const char* name;

@@ -26,6 +26,7 @@
 #include "ui/popup_base.h"
 #include "ui/popup_theme.h"
 #include "ui/ui_game_controller.h"
+#include "support/param_name.h"
 
 namespace crease {
 namespace {
@@ -37,6 +38,15 @@ struct ScreenCase {
   int width, height;
   float insetTop, insetBottom;  // pixels
 };
+
+// "1080x2400_Insets110_60": the screen in pixels, then its safe-area insets (top, bottom).
+std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& info) {
+  const ScreenCase& c = info.param;
+  std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+  if (c.insetTop != 0 || c.insetBottom != 0)
+    name += "_Insets" + testsupport::NumberInName(c.insetTop) + "_" + testsupport::NumberInName(c.insetBottom);
+  return name;
+}
 
 class InterfaceLayout : public HudFixture, public ::testing::WithParamInterface<ScreenCase> {
  protected:
@@ -86,7 +96,8 @@ TEST_P(InterfaceLayout, ControlsAreLargeReadableAndInsideTheSafeArea) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, InterfaceLayout,
                          ::testing::Values(ScreenCase{1080, 1920, 0, 0}, ScreenCase{1080, 2400, 110, 60},
-                                           ScreenCase{720, 1600, 80, 40}, ScreenCase{1440, 3200, 150, 90}));
+                                           ScreenCase{720, 1600, 80, 40}, ScreenCase{1440, 3200, 150, 90}),
+                         ScreenName);
 
 TEST_F(HudFixture, ThemeShopFitsAboveTheBannerStripWhenOpen) {
   world->GetInput().SetScreenSize(1080, 2400);
@@ -146,7 +157,8 @@ TEST_P(ClosingScreen, WordsAreClearOfEveryHudControl) {
 INSTANTIATE_TEST_SUITE_P(Screens, ClosingScreen,
                          ::testing::Values(ScreenCase{1080, 1920, 0, 0}, ScreenCase{1170, 2532, 140, 100},
                                            ScreenCase{720, 1280, 0, 0}, ScreenCase{1536, 2048, 40, 40},
-                                           ScreenCase{1920, 1080, 0, 0}, ScreenCase{1280, 800, 0, 0}));
+                                           ScreenCase{1920, 1080, 0, 0}, ScreenCase{1280, 800, 0, 0}),
+                         ScreenName);
 
 // --- touch areas on the smallest phone -----------------------------------------------------
 
@@ -248,7 +260,8 @@ TEST_P(PuzzleAreaClear, PlayingHudStaysOutOfThePuzzleArea) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PuzzleAreaClear,
                          ::testing::Values(ScreenCase{720, 1280, 0, 0}, ScreenCase{1170, 2532, 140, 100},
-                                           ScreenCase{1536, 2048, 40, 40}, ScreenCase{1920, 1080, 0, 0}));
+                                           ScreenCase{1536, 2048, 40, 40}, ScreenCase{1920, 1080, 0, 0}),
+                         ScreenName);
 
 // --- contrast -------------------------------------------------------------------------------
 
