@@ -46,6 +46,109 @@ struct Item {
   int glyph;
   float advance;  // unit font size
 };
+using Span = std::pair<size_t, size_t>;  // one line: [first, last) items
+
+// The text's code points with their glyphs and advances; carriage returns are dropped.
+void ReadItems(const FontMetrics& font, std::string_view utf8, std::vector<Item>& items) {
+  ForEachCodePoint(utf8, [&](CodePoint c) {
+    if (c.value == '\r') return;
+    int g = c.value == '\n' ? 0 : font.GlyphIndex(c.value);
+    items.push_back({c.value, c.offset, g, c.value == '\n' ? 0 : font.Advance(g)});
+  });
+}
+
+// Item j's advance in a line that starts at `start`: kerned against the item before it,
+// except at the start of the line.
+float LineAdvance(const FontMetrics& font, const std::vector<Item>& items, size_t start, size_t j, float size) {
+  return (items[j].advance + (j > start ? font.Kerning(items[j - 1].glyph, items[j].glyph) : 0)) * size;
+}
+
+struct LineBreak {
+  size_t end;   // the line's items end here
+  size_t next;  // the next line starts here
+  bool more;    // false: this was the text's last line
+};
+
+// Where the line that starts at `start` ends: at a '\n'; with wrapping, at the last space
+// before the item that would cross `maxWidth` (the spaces around the break dropped), or
+// between characters for a word wider than the whole width.
+LineBreak FindLineBreak(const FontMetrics& font, const std::vector<Item>& items, size_t start, float size,
+                        float maxWidth, bool wrap) {
+  const size_t n = items.size();
+  float x = 0;
+  size_t lastSpace = SIZE_MAX;
+  for (size_t j = start; j < n; ++j) {
+    const Item& it = items[j];
+    if (it.cp == '\n') return {j, j + 1, true};
+    float adv = LineAdvance(font, items, start, j, size);
+    if (wrap && it.cp != ' ' && j > start && x + adv > maxWidth + 1e-4f) {
+      if (lastSpace == SIZE_MAX) return {j, j, true};
+      size_t end = lastSpace;
+      while (end > start && items[end - 1].cp == ' ') --end;
+      size_t next = lastSpace + 1;
+      while (next < n && items[next].cp == ' ') ++next;
+      return {end, next, true};
+    }
+    if (it.cp == ' ') lastSpace = j;
+    x += adv;
+  }
+  return {n, n, false};
+}
+
+// Every line of the text, in order; text ending in '\n' has an empty last line.
+void BreakLines(const FontMetrics& font, const std::vector<Item>& items, float size, float maxWidth, bool wrap,
+                std::vector<Span>& spans) {
+  size_t start = 0;
+  while (true) {
+    const LineBreak br = FindLineBreak(font, items, start, size, maxWidth, wrap);
+    spans.emplace_back(start, br.end);
+    if (!br.more) break;
+    start = br.next;
+    if (start >= items.size() && items.back().cp != '\n') break;
+  }
+}
+
+// The top of the block of lines, from the vertical part of the alignment.
+float BlockTop(const TextLayoutParams& p, float blockHeight) {
+  const int row = static_cast<int>(p.align) / 3;  // 0 top, 1 middle, 2 bottom
+  return row == 0 ? p.rect.max.y : row == 1 ? p.rect.Center().y + blockHeight * 0.5f : p.rect.min.y + blockHeight;
+}
+
+// One line on its baseline: its width without trailing spaces, its left edge from the
+// horizontal part of the alignment, and a glyph for each item with an outline.
+LaidLine PlaceLine(const FontMetrics& font, const std::vector<Item>& items, Span span, std::string_view utf8,
+                   const TextLayoutParams& p, float baseline, int lineIndex, std::vector<LaidGlyph>& glyphs) {
+  const auto [a, b] = span;
+  const size_t n = items.size();
+  const float size = p.fontSize;
+  size_t trimmed = b;
+  while (trimmed > a && items[trimmed - 1].cp == ' ') --trimmed;
+  float width = 0;
+  for (size_t k = a; k < trimmed; ++k) width += LineAdvance(font, items, a, k, size);
+  LaidLine line;
+  line.begin = a < n ? items[a].offset : utf8.size();
+  line.end = b < n ? items[b].offset : utf8.size();
+  line.width = width;
+  line.baseline = baseline;
+  const int col = static_cast<int>(p.align) % 3;  // 0 left, 1 centre, 2 right
+  line.x = col == 0 ? p.rect.min.x : col == 1 ? p.rect.Center().x - width * 0.5f : p.rect.max.x - width;
+  float pen = line.x;
+  for (size_t k = a; k < b; ++k) {
+    if (k > a) pen += font.Kerning(items[k - 1].glyph, items[k].glyph) * size;
+    UiRect box = font.GlyphBox(items[k].glyph);
+    if (box.Width() > 0 && box.Height() > 0 && items[k].cp != ' ') {
+      LaidGlyph g;
+      g.codepoint = items[k].cp;
+      g.glyph = items[k].glyph;
+      g.origin = {pen, line.baseline};
+      g.quad = {g.origin + box.min * size, g.origin + box.max * size};
+      g.line = lineIndex;
+      glyphs.push_back(g);
+    }
+    pen += items[k].advance * size;
+  }
+  return line;
+}
 }  // namespace
 
 TextLayout LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayoutParams& p) {
@@ -58,7 +161,7 @@ void LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayout
   // A label laid out again (a counter counting) reuses the buffers of its last layout and the
   // working lists of the last call: nothing to allocate once they are big enough.
   static thread_local std::vector<Item> items;
-  static thread_local std::vector<std::pair<size_t, size_t>> spans;  // each line: [first, last) items
+  static thread_local std::vector<Span> spans;
   items.clear();
   spans.clear();
   out.lines.clear();
@@ -66,99 +169,27 @@ void LayoutText(const FontMetrics& font, std::string_view utf8, const TextLayout
   out.bounds = {};
   out.lineHeight = 0;
   const float size = p.fontSize;
-  ForEachCodePoint(utf8, [&](CodePoint c) {
-    if (c.value == '\r') return;
-    int g = c.value == '\n' ? 0 : font.GlyphIndex(c.value);
-    items.push_back({c.value, c.offset, g, c.value == '\n' ? 0 : font.Advance(g)});
-  });
+  ReadItems(font, utf8, items);
   const float maxWidth = p.rect.Width();
-  const bool wrap = p.wrap && maxWidth > 0;
-
-  size_t start = 0;
-  const size_t n = items.size();
-  while (true) {
-    float x = 0;
-    size_t lastSpace = SIZE_MAX;
-    size_t j = start;
-    size_t lineEnd = n, next = n;
-    bool done = true;
-    for (; j < n; ++j) {
-      const Item& it = items[j];
-      if (it.cp == '\n') {
-        lineEnd = j;
-        next = j + 1;
-        done = false;
-        break;
-      }
-      float adv = (it.advance + (j > start ? font.Kerning(items[j - 1].glyph, it.glyph) : 0)) * size;
-      if (wrap && it.cp != ' ' && j > start && x + adv > maxWidth + 1e-4f) {
-        if (lastSpace != SIZE_MAX) {
-          lineEnd = lastSpace;
-          while (lineEnd > start && items[lineEnd - 1].cp == ' ') --lineEnd;
-          next = lastSpace + 1;
-          while (next < n && items[next].cp == ' ') ++next;
-        } else {
-          lineEnd = j;
-          next = j;
-        }
-        done = false;
-        break;
-      }
-      if (it.cp == ' ') lastSpace = j;
-      x += adv;
-    }
-    spans.emplace_back(start, lineEnd);
-    if (done) break;
-    start = next;
-    if (start >= n && items.back().cp != '\n') break;
-  }
+  BreakLines(font, items, size, maxWidth, p.wrap && maxWidth > 0, spans);
 
   const float ascent = font.Ascent() * size;
   const float descent = font.Descent() * size;
   out.lineHeight = (font.Ascent() - font.Descent() + font.LineGap()) * size * p.lineSpacing;
   const size_t lineCount = spans.size();
   const float blockHeight = (ascent - descent) + out.lineHeight * static_cast<float>(lineCount - 1);
+  const float top = BlockTop(p, blockHeight);
 
-  int col = static_cast<int>(p.align) % 3;  // 0 left, 1 centre, 2 right
-  int row = static_cast<int>(p.align) / 3;  // 0 top, 1 middle, 2 bottom
-  float top = row == 0 ? p.rect.max.y : row == 1 ? p.rect.Center().y + blockHeight * 0.5f : p.rect.min.y + blockHeight;
-
-  bool firstBounds = true;
   for (size_t li = 0; li < lineCount; ++li) {
-    auto [a, b] = spans[li];
-    size_t trimmed = b;
-    while (trimmed > a && items[trimmed - 1].cp == ' ') --trimmed;
-    float width = 0;
-    for (size_t k = a; k < trimmed; ++k)
-      width += (items[k].advance + (k > a ? font.Kerning(items[k - 1].glyph, items[k].glyph) : 0)) * size;
-    LaidLine line;
-    line.begin = a < n ? items[a].offset : utf8.size();
-    line.end = b < n ? items[b].offset : utf8.size();
-    line.width = width;
-    line.baseline = top - ascent - out.lineHeight * static_cast<float>(li);
-    line.x = col == 0 ? p.rect.min.x : col == 1 ? p.rect.Center().x - width * 0.5f : p.rect.max.x - width;
-    float pen = line.x;
-    for (size_t k = a; k < b; ++k) {
-      if (k > a) pen += font.Kerning(items[k - 1].glyph, items[k].glyph) * size;
-      UiRect box = font.GlyphBox(items[k].glyph);
-      if (box.Width() > 0 && box.Height() > 0 && items[k].cp != ' ') {
-        LaidGlyph g;
-        g.codepoint = items[k].cp;
-        g.glyph = items[k].glyph;
-        g.origin = {pen, line.baseline};
-        g.quad = {g.origin + box.min * size, g.origin + box.max * size};
-        g.line = static_cast<int>(li);
-        out.glyphs.push_back(g);
-      }
-      pen += items[k].advance * size;
-    }
-    UiRect lb{{line.x, line.baseline + descent}, {line.x + width, line.baseline + ascent}};
-    if (firstBounds) out.bounds = lb;
-    else {
+    const float baseline = top - ascent - out.lineHeight * static_cast<float>(li);
+    const LaidLine line = PlaceLine(font, items, spans[li], utf8, p, baseline, static_cast<int>(li), out.glyphs);
+    const UiRect lb{{line.x, line.baseline + descent}, {line.x + line.width, line.baseline + ascent}};
+    if (li == 0) {
+      out.bounds = lb;
+    } else {
       out.bounds.min = glm::min(out.bounds.min, lb.min);
       out.bounds.max = glm::max(out.bounds.max, lb.max);
     }
-    firstBounds = false;
     out.lines.push_back(line);
   }
 }
