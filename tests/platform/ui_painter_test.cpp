@@ -12,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/font.h"
+#include "platform/ui/particle_system.h"
 #include "platform/ui/text.h"
 #include "ui_test_support.h"
 
@@ -89,6 +90,42 @@ TEST(CanvasPainter, DrawsGraphicsInHierarchyOrderWithEffectiveColour) {
   EXPECT_NEAR(mx.x - mn.x, 100 * s, 0.01f);
   EXPECT_NEAR((mn.x + mx.x) * 0.5f, 270, 0.01f);
   EXPECT_NEAR((mn.y + mx.y) * 0.5f, 480, 0.01f);
+}
+
+// Each live particle is one quad of its size, turned by its rotation, at its place, in its own
+// colour times the system's; a particle faded out draws nothing.
+TEST(CanvasPainter, ParticlesDrawOneTurnedQuadEachInTheirColour) {
+  CanvasFrame f;
+  auto still = [&](const char* name, float x, float turn, float alpha) {
+    auto* system = f.Box(nullptr, name, {x, 0}, {10, 10})->AddComponent<ParticleSystem>();
+    system->PlayOnEnable = false;
+    system->Speed = {0, 0};
+    system->Size = {20, 20};
+    system->Rotation = {turn, turn};
+    system->StartColors = {Color(1, 0, 0, alpha)};
+    system->Color = {1, 1, 1, 0.5f};
+    return system;
+  };
+  ParticleSystem* systems[] = {still("Flat", 0, 0, 1), still("Turned", 40, 45, 1), still("Faded", 80, 0, 0)};
+  f.Frame();
+  for (ParticleSystem* s : systems) s->Emit(1);
+  const DrawList& list = f.Draw();
+  ASSERT_EQ(list.uiVertices.size(), 8u) << "two quads: the faded particle is not drawn";
+  const float s = f.canvas->ScaleFactor();
+  auto extent = [&](size_t first) {
+    Vec2 mn(1e9f), mx(-1e9f);
+    for (size_t i = first; i < first + 4; ++i) {
+      mn = glm::min(mn, list.uiVertices[i].position);
+      mx = glm::max(mx, list.uiVertices[i].position);
+    }
+    return std::pair{mn, mx};
+  };
+  auto [a0, a1] = extent(0);
+  auto [b0, b1] = extent(4);
+  EXPECT_NEAR(a1.x - a0.x, 20 * s, 0.01f);
+  EXPECT_NEAR(b1.x - b0.x, 20 * s * std::sqrt(2.0f), 0.01f) << "the second is turned 45 degrees";
+  EXPECT_NEAR((b0.x + b1.x) * 0.5f - (a0.x + a1.x) * 0.5f, 40 * s, 0.01f);
+  EXPECT_EQ(list.uiVertices.front().color, Vec4(1, 0, 0, 0.5f));
 }
 
 TEST(CanvasPainter, HigherSortOrderCanvasDrawsOnTop) {

@@ -1,5 +1,7 @@
 #include "platform/render/canvas_painter.h"
 
+#include <cmath>
+
 #include "platform/render/ui_painter.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particle_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
@@ -54,6 +57,22 @@ void CanvasPainter::PaintGraphic(Graphic& graphic, UiPainter& painter) {
       _uvs[i] = _vertices[i].uv;
     }
     painter.Mesh(_positions.data(), _uvs.data(), _vertices.size(), image->GetTexture(), color);
+    return;
+  }
+  if (auto* particles = detail::ComponentAs<ParticleSystem>(static_cast<Component*>(&graphic))) {
+    // One turned quad per particle, in the node's space (or the canvas's, for particles left
+    // where they were emitted), tinted by its own colour and the graphic's.
+    if (particles->WorldSpace) painter.SetTransform(Mat4(1));
+    const auto texture = particles->GetTexture();
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const ParticleSystem::Particle& p : particles->Particles()) {
+      const Color c(p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a);
+      if (c.a <= 0 || p.size <= 0) continue;
+      const float a = glm::radians(p.rotation), h = p.size * 0.5f;
+      const Vec2 x(std::cos(a) * h, std::sin(a) * h), y(-x.y, x.x), o(p.position.x, p.position.y);
+      const Vec2 corners[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
+      painter.QuadCorners(corners, uvs, texture, c);
+    }
     return;
   }
   if (auto* text = detail::ComponentAs<Text>(static_cast<Component*>(&graphic))) {

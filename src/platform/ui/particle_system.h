@@ -15,6 +15,7 @@
 /// emitting and lets its particles finish. All randomness comes from a generator seeded
 /// from the world's random source when the system starts playing, so a run with the same
 /// world seed and frame times emits exactly the same particles.
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "platform/ui/graphic.h"
 
 namespace crease {
+
+struct Texture;
 
 struct ParticleBurst {
   float Time = 0;
@@ -110,6 +113,9 @@ class ParticleSystem : public Graphic {
   /// Playing, or particles still alive.
   bool IsAlive() const { return _playing || !_particles.empty(); }
   const std::vector<Particle>& Particles() const { return _particles; }
+  /// The particle picture through the world's `Resources`, or null (none, or missing: the
+  /// particles then draw as plain squares).
+  std::shared_ptr<const Texture> GetTexture() const;
   /// Advances by dt seconds (the per-frame call does this with the world's frame time).
   void Simulate(float dt);
 
@@ -119,6 +125,9 @@ class ParticleSystem : public Graphic {
   void OnFrame() override;
 
  private:
+  mutable std::shared_ptr<const Texture> _texture;
+  mutable std::string _loadedSprite;
+  mutable bool _loadTried = false;
   float Random01();
   float RandomRange(Vec2 range);
   Vec3 RandomDirection(Vec3 axis, float spreadDegrees);
