@@ -7,6 +7,7 @@
 #include "flow/level_scene_manager.h"
 #include "flow/loading_controller.h"
 #include "flow/main_controller.h"
+#include "flow/plate_lock_mark.h"
 #include "flow/win_animation_controller.h"
 #include "platform/scene/component_registry.h"
 
@@ -20,6 +21,7 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<LevelSceneManager>();
   ComponentRegistry::Register<LoadingController>();
   ComponentRegistry::Register<MainController>();
+  ComponentRegistry::Register<PlateLockMark>();
   ComponentRegistry::Register<WinAnimationController>();
 }
 

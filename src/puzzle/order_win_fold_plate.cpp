@@ -11,6 +11,19 @@ int OrderWinFoldPlate::GetNumPlateHasSameOrder(int order) const {
   return n;
 }
 
+FoldPlateController* OrderWinFoldPlate::FirstPlate() const {
+  FoldPlateController* first = nullptr;
+  int lowest = 0;
+  for (const FoldPlateOrderWinEntity& row : ListOrderWin) {
+    FoldPlateController* plate = row.FoldPlate.Get();
+    if (plate && (!first || row.Order < lowest)) {
+      first = plate;
+      lowest = row.Order;
+    }
+  }
+  return first;
+}
+
 void OrderWinFoldPlate::Reflect(Reflector& r) { r("ListOrderWin", ListOrderWin); }
 
 }  // namespace crease

@@ -16,6 +16,9 @@ class OrderWinFoldPlate : public Component {
 
   /// Number of rows whose `Order` equals `order` (0 if none).
   int GetNumPlateHasSameOrder(int order) const;
+  /// A plate this order folds first: of the rows with the lowest number, the first whose
+  /// plate still exists; null when there is none.
+  FoldPlateController* FirstPlate() const;
 
   void Reflect(Reflector& r) override;
 };

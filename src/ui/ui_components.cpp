@@ -24,7 +24,9 @@
 #include "ui/popup_update_new_version.h"
 #include "ui/process_theme.h"
 #include "ui/rotate_loop.h"
+#include "ui/screen_follow.h"
 #include "ui/star_rate.h"
+#include "ui/tap_hint_pointer.h"
 #include "ui/theme_text_colors.h"
 #include "ui/theme_unlocked.h"
 #include "ui/toggle_setting.h"
@@ -57,7 +59,9 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<PopupUpdateNewVersion>();
   ComponentRegistry::Register<ProcessTheme>();
   ComponentRegistry::Register<RotateLoop>();
+  ComponentRegistry::Register<ScreenFollow>();
   ComponentRegistry::Register<StarRate>();
+  ComponentRegistry::Register<TapHintPointer>();
   ComponentRegistry::Register<ThemeTextColors>();
   ComponentRegistry::Register<ThemeUnlocked>();
   ComponentRegistry::Register<ToggleSetting>();

@@ -1,5 +1,6 @@
 #include "level_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace crease::levelgen {
@@ -63,6 +64,20 @@ void ToWorld(const Placement& p, double lx, double lz, double& wx, double& wz) {
   wz = p.pz - lx * s + lz * c;
 }
 
+// The mark a locked flap carries while it cannot be folded: lying on the middle of the flap's
+// paper, just above it, upright on screen whatever edge the flap hangs from.
+Json LockMark(const Placement& p) {
+  const double size = std::min(0.36, 0.5 * std::min(p.depth, p.span));
+  Json mark = Node("LockMark");
+  mark["position"] = V3(-p.depth / 2, 0.003, 0);
+  if (p.yaw != 0) mark["euler"] = V3(0, 360 - p.yaw, 0);
+  mark["components"] = Json::array({
+      Json{{"type", "SpriteRenderer"}, {"Sprite", "Sprites/UI/lock_mark"}, {"Size", V2(size, size)}, {"SortingOrder", 3}},
+      Json{{"type", "PlateLockMark"}},
+  });
+  return mark;
+}
+
 Json Plate(const LevelPlan& plan, const AtlasLayout& layout, int index) {
   const Flap& f = plan.flaps[index];
   const Placement p = Place(f);
@@ -110,7 +125,9 @@ Json Plate(const LevelPlan& plan, const AtlasLayout& layout, int index) {
       Json{{"type", "MeshRenderer"}, {"FrontColor", kLineColour}, {"BackColor", kLineColour}, {"SortingOrder", 1}},
       Json{{"type", "FoldLineBehaviour"}, {"SourceFoldPlate", Ref("GameController/Puzzle/" + f.name)}},
   });
-  plate["children"] = Json::array({body, line});
+  Json children = Json::array({body, line});
+  if (!f.locking.empty()) children.push_back(LockMark(p));
+  plate["children"] = children;
   return plate;
 }
 
@@ -269,6 +286,50 @@ Json Curtain() {
   return curtain;
 }
 
+// Paper flecks thrown out around the finished picture as it lands, from behind it: a backdrop
+// canvas of its own (drawn after the theme's, under the scene), its emitter kept under the
+// picture on screen.
+Json WinBurst() {
+  Json burst = Node("WinBurst");
+  burst["active"] = false;
+  burst["components"] = Json::array({Json{{"type", "Canvas"}, {"SortOrder", -1}}});
+  Json flecks = Node("Flecks");
+  flecks["components"] = Json::array({Json{{"type", "RectTransform"}, {"SizeDelta", V2(0, 0)}},
+                                      Json{{"type", "ScreenFollow"}, {"Target", Ref("Level/MainImage/WinImg")}}});
+  const char* colours[] = {"#FF6464", "#FFC93D", "#4A9BF0", "#52C46A", "#FF7EB8", "#9D72F2", "#FFFFFF"};
+  Json starts = Json::array();
+  for (const char* c : colours) starts.push_back(c);
+  Json fade = Json::array({Json{{"Time", 0}, {"Value", Json::array({1, 1, 1, 1})}}, Json{{"Time", 0.75}, {"Value", Json::array({1, 1, 1, 1})}},
+                           Json{{"Time", 1}, {"Value", Json::array({1, 1, 1, 0})}}});
+  Json kids = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    Json n = Node("Flecks" + std::to_string(i));
+    n["components"] = Json::array({
+        Json{{"type", "RectTransform"}, {"SizeDelta", V2(10, 10)}},
+        Json{{"type", "ParticleSystem"},
+             {"Sprite", "Sprites/UI/fleck_" + std::to_string(i)},
+             {"Duration", 1},
+             {"MaxParticles", 60},
+             {"Lifetime", V2(1.0, 1.7)},
+             {"Speed", V2(450, 1050)},
+             {"Size", V2(26, 44)},
+             {"AngularVelocity", V2(-420, 420)},
+             {"EmitShape", "Circle"},
+             {"Radius", 300},
+             {"ConeAngle", 40},
+             {"Gravity", V3(0, -1300, 0)},
+             {"Drag", 1.4},
+             {"Bursts", Json::array({Json{{"Time", 0}, {"Count", 24}}, Json{{"Time", 0.2}, {"Count", 10}}})},
+             {"StartColors", starts},
+             {"ColorOverLife", fade}},
+    });
+    kids.push_back(n);
+  }
+  flecks["children"] = kids;
+  burst["children"] = Json::array({flecks});
+  return burst;
+}
+
 Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
   double rect[4];
   layout.SlotRect(layout.PictureSlot(), rect);
@@ -288,6 +349,7 @@ Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
                                  Track("ShadowImage", "Active", Json::array({Key(0, {0}), Key(1.15, {1})}), "Step"),
                                  Track("MainImage", "LocalScale",
                                        Json::array({Key(1.15, {1.04, 1.04, 1.04}), Key(1.35, {1.04, 1.04, 1.04})})),
+                                 Track("WinBurst", "Active", Json::array({Key(0, {0}), Key(1.1, {1})}), "Step"),
                              })}};
   Json loop = Json{{"Name", "WinLoop"},
                    {"Loop", true},
@@ -340,7 +402,7 @@ Json WinRig(const LevelPlan& plan, const AtlasLayout& layout) {
                                         {"Sprite", AtlasPath(plan.name)},
                                         {"Size", V2(side, side)},
                                         {"UvRect", uv}}});
-  level["children"] = Json::array({motion, mainImage, shadowImage, top});
+  level["children"] = Json::array({motion, mainImage, shadowImage, top, WinBurst()});
   return level;
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The tap hint's hand and ring point at a plate to begin with: one that the level's first
+// accepted order folds first, free to fold. While the hint shows they follow that plate on
+// screen (wherever the camera frames the puzzle), and the hand taps: it lifts and comes down
+// on the plate about once a second while the ring swells under it. The hint's words stay put.
+#include "platform/scene/component.h"
+
+namespace crease {
+
+class FoldPlateController;
+
+class TapHintPointer : public Component {
+  CREASE_COMPONENT(TapHintPointer)
+ public:
+  /// The pointing hand; its fingertip is at (70, 9) of its 160-pixel picture, from the top left.
+  Ref<SceneNode> Hand;
+  /// The ring drawn where the finger lands.
+  Ref<SceneNode> Ring;
+
+  void Reflect(Reflector& r) override;
+  void OnFrame() override;
+
+  /// The plate pointed at; null when no puzzle with an accepted order is loaded.
+  FoldPlateController* Pointed() const;
+  /// Where the pointed plate is on screen (pixels, origin bottom left); false without one.
+  bool PointedScreenPoint(Vec2& out) const;
+};
+
+}  // namespace crease
