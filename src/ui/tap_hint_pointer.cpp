@@ -1,12 +1,17 @@
 #include "ui/tap_hint_pointer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/physics/physics.h"
+#include "puzzle/attachment_behavior.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_rect.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
@@ -33,19 +38,73 @@ FoldPlateController* TapHintPointer::Pointed() const {
   return plate && plate->IsCanFoldByLocking() ? plate : nullptr;
 }
 
+namespace {
+
+// The box's screen rectangle through the camera (pixels); empty when it is behind the camera.
+std::optional<UiRect> ScreenBounds(const Camera& camera, const BoxCollider& box) {
+  UiRect r{Vec2(1e9f), Vec2(-1e9f)};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = box.Center + 0.5f * box.Size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const Vec3 p = camera.WorldToScreenPoint(box.Node()->TransformPoint(corner));
+    if (p.z <= 0) return std::nullopt;
+    r.min = glm::min(r.min, Vec2(p));
+    r.max = glm::max(r.max, Vec2(p));
+  }
+  return r;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
 bool TapHintPointer::PointedScreenPoint(Vec2& out) const {
   FoldPlateController* plate = Pointed();
   Camera* camera = plate ? Camera::Main(GetWorld()) : nullptr;
   if (!camera) return false;
-  // The middle of the plate as the player taps it: its body's tap target.
+  BoxCollider* body = nullptr;
   for (auto& trigger : plate->ClickTriggers)
     if (PointerDownRaycastTrigger* t = trigger.Get())
-      if (Collider* collider = t->Node()->GetComponent<Collider>()) {
-        const Vec3 p = camera->WorldToScreenPoint(collider->WorldCenter());
-        out = Vec2(p.x, p.y);
-        return p.z > 0;
+      if ((body = t->Node()->GetComponent<BoxCollider>())) break;
+  if (!body) return false;
+  // The tabs riding on the puzzle: the hand must leave them in sight.
+  std::vector<UiRect> tabs;
+  if (auto* group = plate->Group())
+    for (AttachmentBehavior* tab : group->Node()->GetComponentsInChildren<AttachmentBehavior>())
+      if (auto* box = tab->Node()->GetComponent<BoxCollider>())
+        if (auto r = ScreenBounds(*camera, *box)) tabs.push_back(*r);
+  // Where the hand's picture would lie with its fingertip on a point, lifted or down.
+  RectTransform* handRect = Hand.Get() ? RectTransform::Of(Hand.Get()) : nullptr;
+  auto handAt = [&](Vec2 tip) {
+    if (!handRect) return UiRect{tip, tip};
+    const UiRect r = handRect->ScreenRect();
+    const Vec2 now(r.min.x + kFingertip.x * r.Width(), r.max.y - kFingertip.y * r.Height());
+    const float lift = kLift * r.Width() / std::max(1.0f, handRect->Size().x);
+    return UiRect{r.min + (tip - now), r.max + (tip - now) + Vec2(0, lift)};
+  };
+  // The middle of the plate's body first, then points further out on it: the first that the
+  // player's tap would reach on this plate (nothing lies over it) with the hand clear of every
+  // tab. The middle it is when no point qualifies.
+  constexpr float kSteps[] = {0, 0.2f, -0.2f, 0.35f, -0.35f};
+  bool first = true;
+  for (float fz : kSteps)
+    for (float fx : kSteps) {
+      const Vec3 local = body->Center + Vec3(fx * body->Size.x, 0.5f * body->Size.y, fz * body->Size.z);
+      const Vec3 p = camera->WorldToScreenPoint(body->Node()->TransformPoint(local));
+      if (p.z <= 0) continue;
+      const Vec2 point(p);
+      if (first) out = point;
+      first = false;
+      const auto hit = Physics::Raycast(GetWorld(), camera->ScreenPointToRay(point), 100);
+      if (!hit || hit->collider != body) continue;
+      const UiRect hand = handAt(point);
+      if (std::none_of(tabs.begin(), tabs.end(), [&](const UiRect& tab) { return Overlap(hand, tab); })) {
+        out = point;
+        return true;
       }
-  return false;
+    }
+  return !first;
 }
 
 void TapHintPointer::OnFrame() {
@@ -67,7 +126,7 @@ void TapHintPointer::OnFrame() {
     const Vec2 pivot(hand->Position().x, hand->Position().y);
     // Where the fingertip is relative to the pivot now, on screen.
     const Vec2 tip(r.min.x + kFingertip.x * r.Width(), r.max.y - kFingertip.y * r.Height());
-    const Vec2 lifted = target + Vec2(0, -kLift * scale * phase);
+    const Vec2 lifted = target + Vec2(0, kLift * scale * phase);  // screen y grows upwards
     const Vec2 moved = pivot + (lifted - tip);
     hand->SetPosition(Vec3(moved, hand->Position().z));
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The tap hint's hand and ring point at a plate to begin with: one that the level's first
-// accepted order folds first, free to fold. While the hint shows they follow that plate on
-// screen (wherever the camera frames the puzzle), and the hand taps: it lifts and comes down
-// on the plate about once a second while the ring swells under it. The hint's words stay put.
+// accepted order folds first, free to fold, at a point of it that a tap reaches and where the
+// hand leaves every tab in sight. While the hint shows they follow that plate on screen
+// (wherever the camera frames the puzzle), and the hand taps: it lifts and comes down on the
+// plate about once a second while the ring swells under it. The hint's words stay put.
 #include "platform/scene/component.h"
 
 namespace crease {

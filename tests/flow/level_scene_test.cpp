@@ -14,11 +14,14 @@
 #include "flow/win_animation_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particle_system.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/order_win_fold_plate.h"
 #include "ui/audio_controller.h"
 
 namespace crease {
@@ -309,6 +312,45 @@ TEST_F(PrepareLevelTest, WithoutATopSpriteItSaysSoAndChangesNothing) {
   EXPECT_TRUE(log.Contains("CANNOT FIND TOP SPRITE!!!"));
   EXPECT_FLOAT_EQ(win->Node()->LocalPosition().y, 0.5f);
   EXPECT_TRUE(level->ActiveSelf());
+}
+
+// A shipped level's win throws paper flecks around the finished picture once the picture has
+// landed, on screen wherever the camera framed it, and they are gone again a few seconds on.
+TEST_F(FlowTest, ShippedLevelWinBurstsPaperFlecksAroundThePicture) {
+  ConfigGame::LevelOrderList = {"1", "2"};
+  MakeRoot();
+  MakeProgression();
+  Tick();
+  Tick();
+  SceneNode* burst = world.Find("Level/WinBurst");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_FALSE(burst->ActiveInHierarchy());
+  auto* order = Puzzle()->OrderForWins.front().Get();
+  std::vector<std::pair<int, std::string>> rows;
+  for (auto& row : order->ListOrderWin) rows.emplace_back(row.Order, row.FoldPlate.Get()->Node()->Name());
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::string> plates;
+  for (auto& [n, name] : rows) plates.push_back(name);
+  FoldInOrder(plates);
+  auto* game = world.FindComponent<GameController>();
+  while (game->IsPlaying()) Tick();
+  Seconds(0.9f);
+  EXPECT_FALSE(burst->ActiveInHierarchy()) << "not before the picture lands";
+  Seconds(0.5f);
+  ASSERT_TRUE(burst->ActiveInHierarchy());
+  const Vec3 picture = Camera::Main(world)->WorldToScreenPoint(world.Find("Level/MainImage/WinImg")->Position());
+  size_t live = 0;
+  float reach = 0;
+  for (ParticleSystem* flecks : burst->GetComponentsInChildren<ParticleSystem>()) {
+    live += flecks->Particles().size();
+    for (const auto& p : flecks->Particles()) reach = std::max(reach, glm::distance(Vec2(p.position), Vec2(picture)));
+  }
+  EXPECT_GE(live, 60u);
+  EXPECT_GT(reach, 300.0f) << "thrown out beyond the picture";
+  Seconds(3.0f);
+  live = 0;
+  for (ParticleSystem* flecks : burst->GetComponentsInChildren<ParticleSystem>()) live += flecks->Particles().size();
+  EXPECT_EQ(live, 0u);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ Json WinBurst() {
              {"MaxParticles", 60},
              {"Lifetime", V2(1.0, 1.7)},
              {"Speed", V2(450, 1050)},
-             {"Size", V2(26, 44)},
+             {"Size", V2(34, 58)},
              {"AngularVelocity", V2(-420, 420)},
              {"EmitShape", "Circle"},
              {"Radius", 300},
