@@ -1,4 +1,4 @@
-// `crease serve`: the staged browser build on http://127.0.0.1:8080, until Ctrl+C.
+// `crease serve`: the staged browser build on http://127.0.0.1:8080, until Ctrl+C or SIGTERM.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
@@ -19,12 +19,23 @@ Command AddServeCommand(CLI::App& root) {
 #ifdef CREASE_HAS_WEB_SERVER
   struct ServeOptions {
     std::string Site = CREASE_WEB_SITE_DIR;
+    StaticServerOptions Server;
     int Port = 8080;
   };
   auto options = std::make_shared<ServeOptions>();
   sub->add_option("--site", options->Site, "folder of the staged browser build")->capture_default_str();
-  sub->add_option("--port", options->Port, "port on 127.0.0.1 (0: any free port)")
+  sub->add_option("--port", options->Port, "port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  sub->add_option("--host", options->Server.Host,
+                  "address to listen on; the default is this machine only (0.0.0.0: every network the machine is on)")
+      ->capture_default_str();
+  sub->add_option("--workers", options->Server.Workers, "threads answering requests")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  sub->add_option("--max-connections", options->Server.MaxConnections,
+                  "connections open at once; more are answered 503 (lowered to fit the descriptor limit)")
+      ->check(CLI::Range(1, 100000))
       ->capture_default_str();
   return {sub, [options]() {
             std::error_code ec;
@@ -41,7 +52,8 @@ Command AddServeCommand(CLI::App& root) {
             sigaddset(&stop, SIGTERM);
             sigaddset(&stop, SIGHUP);
             pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-            StaticServer server(options->Site, static_cast<std::uint16_t>(options->Port));
+            options->Server.Port = static_cast<std::uint16_t>(options->Port);
+            StaticServer server(options->Site, options->Server);
             std::string error;
             if (!server.Start(error)) {
               std::cerr << "crease serve: " << error << "\n";
@@ -56,7 +68,7 @@ Command AddServeCommand(CLI::App& root) {
           }};
 #else
   return {sub, []() {
-            std::cerr << "crease serve: this build has no web server (it needs a native build)\n";
+            std::cerr << "crease serve: this build has no web server (it needs a native build with cpp-httplib)\n";
             return 1;
           }};
 #endif
