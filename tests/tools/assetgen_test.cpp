@@ -15,6 +15,8 @@
 
 #include "asset_generator.h"
 #include "data/data_resources.h"
+#include "font_cut.h"
+#include "platform/ui/font.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 #include "sounds.h"
@@ -71,11 +73,68 @@ TEST(AssetGen, FreshRunReproducesEveryCommittedSoundAndSpriteAndLeavesNoneStale)
 TEST(AssetGen, AnotherSeedGivesAnotherMusicLoopOfTheSameLength) {
   const assetgen::GeneratedFile* bg = nullptr;
   for (const auto& f : FreshRun())
-    if (f.path == "Audios/BG.wav") bg = &f;
+    if (f.path == "Audios/BG.ogg") bg = &f;
   ASSERT_NE(bg, nullptr);
-  std::string other = assetgen::EncodeWav(assetgen::MakeMusicLoop(assetgen::kDefaultSeed + 1));
-  EXPECT_EQ(other.size(), bg->bytes.size());
+  assetgen::SoundClip otherLoop = assetgen::MakeMusicLoop(assetgen::kDefaultSeed + 1);
+  std::string other = assetgen::EncodeOgg(otherLoop, assetgen::ShippedQuality(otherLoop));
+  AudioClip a, b;
+  std::string error;
+  ASSERT_TRUE(DecodeOggVorbis(bg->bytes, a, error)) << error;
+  ASSERT_TRUE(DecodeOggVorbis(other, b, error)) << error;
+  EXPECT_EQ(a.samples.size(), b.samples.size());
   EXPECT_NE(other, bg->bytes);
+}
+
+// Signal-to-noise ratio of a decoded clip against the samples it was made from, in dB.
+double SnrDb(const std::vector<int16_t>& original, const std::vector<int16_t>& decoded) {
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < original.size() && i < decoded.size(); ++i) {
+    double d = static_cast<double>(decoded[i]) - original[i];
+    signal += static_cast<double>(original[i]) * original[i];
+    noise += d * d;
+  }
+  return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+TEST(AssetGen, ShippedVorbisClipsDecodeToTheirSynthesisSampleForSample) {
+  Resources resources{CREASE_CONTENT_DIR};
+  for (const assetgen::SoundClip& made : assetgen::MakeSounds(assetgen::kDefaultSeed)) {
+    SCOPED_TRACE(made.name);
+    auto clip = resources.LoadAudio("Audios/" + made.name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleRate, made.rate);
+    // Exactly as long: the loop's length is its tempo, and a padded effect would lag.
+    EXPECT_EQ(clip->samples.size(), made.pcm.size());
+    // Lossy, but the same sound: a tone-deaf or shifted decode falls far below this.
+    EXPECT_GT(SnrDb(made.pcm, clip->samples), 10.0);
+  }
+}
+
+TEST(AssetGen, DamagedVorbisIsRefusedWithAMessage) {
+  assetgen::SoundClip tone{"tone", 44100, {}};
+  for (int i = 0; i < 22050; ++i) tone.pcm.push_back(static_cast<int16_t>(8000 * std::sin(i * 0.05)));
+  std::string ogg = assetgen::EncodeOgg(tone, 0.2f);
+  ASSERT_FALSE(ogg.empty());
+  AudioClip clip;
+  std::string error;
+  ASSERT_TRUE(DecodeOggVorbis(ogg, clip, error)) << error;
+  EXPECT_EQ(clip.samples.size(), tone.pcm.size());
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"headers only", ogg.substr(0, 200)},
+      {"not Ogg", assetgen::EncodeWav(tone)},
+      {"Ogg page of garbage", "OggS" + std::string(300, '\x5a')},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    AudioClip out;
+    error.clear();
+    EXPECT_FALSE(DecodeOggVorbis(c.bytes, out, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
 }
 
 struct ClipCase {
@@ -89,7 +148,7 @@ class CommittedSounds : public ::testing::Test {
   Resources resources{CREASE_CONTENT_DIR};
 };
 
-TEST_F(CommittedSounds, EveryClipIsCleanMonoPcmBelowMinusOneDbfsWithoutOffset) {
+TEST_F(CommittedSounds, EveryClipIsCleanMonoBelowMinusOneDbfsWithoutOffset) {
   const ClipCase cases[] = {
       {&DATA_RESOURCES::AUDIO::MUSIC_BACKGROUND, 30.0, 60.0, true}, {&DATA_RESOURCES::AUDIO::CLICK, 0.02, 0.2, false},
       {&DATA_RESOURCES::AUDIO::WIN, 0.5, 4.0, false},               {&DATA_RESOURCES::AUDIO::FAIL_ANSWER, 0.2, 1.5, false},
@@ -116,9 +175,10 @@ TEST_F(CommittedSounds, EveryClipIsCleanMonoPcmBelowMinusOneDbfsWithoutOffset) {
     EXPECT_GT(peak, limit / 4) << "far too quiet";
     EXPECT_LT(std::fabs(sum / static_cast<double>(s.size())), 0.001 * 32768) << "DC offset";
     if (!c.loop) {
-      // Faded in and out: no click when the clip starts or stops.
-      EXPECT_LE(std::abs(s.front()), 1);
-      EXPECT_LE(std::abs(s.back()), 1);
+      // Faded in and out: no click when the clip starts or stops. The codec leaves a trace
+      // of noise where the synthesis had zero, well below the sound itself (-26 dB).
+      EXPECT_LE(std::abs(s.front()), peak / 20);
+      EXPECT_LE(std::abs(s.back()), peak / 20);
     }
   }
 }
@@ -235,14 +295,112 @@ TEST_F(CommittedSprites, ThemePicturesAreOpaqueTallPortraitsWithAKeyElementAndSq
     }
 }
 
-TEST(AssetGen, ShippedFontsAreTrueTypeWithTheirLicence) {
+TEST(AssetGen, ShippedFontsAreCutTrueTypeWithTheirLicence) {
   for (const char* name : {"Fonts/DejaVuSans.ttf", "Fonts/DejaVuSans-Bold.ttf"}) {
     std::string bytes = ReadFile(fs::path(CREASE_CONTENT_DIR) / name);
-    ASSERT_GT(bytes.size(), 100000u) << name;
+    EXPECT_GT(bytes.size(), 20000u) << name;
+    EXPECT_LT(bytes.size(), 150000u) << name << ": not cut";
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x00\x01\x00\x00", 4)) << name;
   }
   EXPECT_NE(ReadFile(fs::path(CREASE_CONTENT_DIR) / "Fonts/LICENSE-DejaVu.txt").find("Permission is hereby granted"),
             std::string::npos);
+}
+
+TEST(AssetGen, CutFontDrawsEveryKeptCharacterExactlyAsTheWholeFont) {
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    SCOPED_TRACE(name);
+    std::string whole = ReadFile(fs::path("/usr/share/fonts/truetype/dejavu") / name);
+    if (whole.empty()) GTEST_SKIP() << "the source fonts are not installed (fonts-dejavu-core)";
+    std::string error;
+    std::string cut = assetgen::CutFont(whole, assetgen::ShippedCharacters(), error);
+    ASSERT_FALSE(cut.empty()) << error;
+    auto a = Font::FromBytes(whole, "whole");
+    auto b = Font::FromBytes(cut, "cut", &error);
+    ASSERT_TRUE(a && b) << error;
+    EXPECT_FLOAT_EQ(a->Ascent(), b->Ascent());
+    EXPECT_FLOAT_EQ(a->Descent(), b->Descent());
+    int kept = 0;
+    for (char32_t c : assetgen::ShippedCharacters()) {
+      int ga = a->GlyphIndex(c), gb = b->GlyphIndex(c);
+      if (ga == 0) continue;  // not in the font at all
+      ++kept;
+      ASSERT_NE(gb, 0) << "U+" << std::hex << static_cast<uint32_t>(c) << " lost";
+      EXPECT_FLOAT_EQ(a->Advance(ga), b->Advance(gb)) << static_cast<uint32_t>(c);
+      Font::GlyphBitmap ba = a->Rasterize(ga, 24), bb = b->Rasterize(gb, 24);
+      EXPECT_EQ(ba.coverage, bb.coverage) << "U+" << std::hex << static_cast<uint32_t>(c) << " draws differently";
+      EXPECT_EQ(ba.left, bb.left);
+      EXPECT_EQ(ba.top, bb.top);
+    }
+    EXPECT_GT(kept, 300);
+    EXPECT_TRUE(cut == ReadFile(fs::path(CREASE_CONTENT_DIR) / "Fonts" / name))
+        << "the committed font is not a fresh cut (run the 'assets' target and commit)";
+    // Kerning survives between kept letters.
+    const char* pairs[] = {"AV", "To", "LT", "Yo", "AT", "r.", "P,"};
+    int kerned = 0;
+    for (const char* p : pairs) {
+      float ka = a->Kerning(a->GlyphIndex(p[0]), a->GlyphIndex(p[1]));
+      EXPECT_FLOAT_EQ(ka, b->Kerning(b->GlyphIndex(p[0]), b->GlyphIndex(p[1]))) << p;
+      kerned += ka != 0;
+    }
+    EXPECT_GT(kerned, 0);
+    // What is not kept is gone (Cyrillic, CJK).
+    EXPECT_EQ(b->GlyphIndex(0x0416), 0);
+    EXPECT_EQ(b->GlyphIndex(0x4E2D), 0);
+  }
+}
+
+TEST(AssetGen, ShippedFontsHoldEveryCharacterTheContentAndTheGameWrite) {
+  // Every character beyond ASCII in the content and in the game's sources (texts and
+  // comments alike: more than needed, never less).
+  std::set<char32_t> used;
+  auto scan = [&used](const fs::path& file) {
+    std::string t = ReadFile(file);
+    for (std::size_t i = 0; i < t.size();) {
+      unsigned char c = static_cast<unsigned char>(t[i]);
+      int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+      if (extra < 0 || i + static_cast<std::size_t>(extra) >= t.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        continue;
+      }
+      char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+      for (int k = 1; k <= extra; ++k) cp = cp << 6 | (static_cast<unsigned char>(t[i + static_cast<std::size_t>(k)]) & 0x3F);
+      if (cp > 0x7E) used.insert(cp);
+      i += static_cast<std::size_t>(extra) + 1;
+    }
+  };
+  for (const char* dir : {CREASE_CONTENT_DIR "/Scenes", CREASE_CONTENT_DIR "/Prefabs", CREASE_CONTENT_DIR "/Data",
+                          CREASE_TEST_DATA_DIR "/../src"})
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file() && (e.path().extension() == ".json" || e.path().extension() == ".cpp" ||
+                                  e.path().extension() == ".h"))
+        scan(e.path());
+  ASSERT_FALSE(used.empty());
+  for (const char* name : {"Fonts/DejaVuSans.ttf", "Fonts/DejaVuSans-Bold.ttf"}) {
+    auto font = Font::FromFile(std::string(CREASE_CONTENT_DIR) + "/" + name);
+    ASSERT_TRUE(font) << name;
+    for (char32_t c : used)
+      EXPECT_NE(font->GlyphIndex(c), 0) << name << " has no U+" << std::hex << static_cast<uint32_t>(c)
+                                        << ": add it to ShippedCharacters() and run the 'assets' target";
+  }
+}
+
+TEST(AssetGen, CuttingSomethingThatIsNotAFontFailsWithAMessage) {
+  std::string whole = ReadFile(fs::path(CREASE_CONTENT_DIR) / "Fonts/DejaVuSans.ttf");
+  ASSERT_FALSE(whole.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "hello, this is no font at all"},
+      {"a cut-off directory", whole.substr(0, 40)},
+      {"tables cut off", whole.substr(0, 2000)},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_TRUE(assetgen::CutFont(c.bytes, assetgen::ShippedCharacters(), error).empty()) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
 }
 
 TEST(AssetGen, WritingIntoAPathThatIsAFileFailsWithOneLine) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "font_cut.h"
 #include "platform/log/log.h"
 #include "sounds.h"
 #include "sprites.h"
@@ -22,13 +23,19 @@ bool ReadWhole(const std::string& path, std::string& out) {
   return static_cast<bool>(in) || in.eof();
 }
 
-bool CopyFonts(const GenerateOptions& options, std::vector<GeneratedFile>& out) {
+bool CutFonts(const GenerateOptions& options, std::vector<GeneratedFile>& out) {
   const char* fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
   for (const char* name : fonts) {
     GeneratedFile f{std::string("Fonts/") + name, {}};
-    std::string source = options.fontDir + "/" + name;
-    if (!ReadWhole(source, f.bytes) || f.bytes.empty()) {
+    std::string source = options.fontDir + "/" + name, whole, error;
+    if (!ReadWhole(source, whole) || whole.empty()) {
       Log::Error("Font source missing: \"" + source + "\" (install fonts-dejavu-core)");
+      return false;
+    }
+    // Cut to the characters the game shows: a twentieth of the size.
+    f.bytes = CutFont(whole, ShippedCharacters(), error);
+    if (f.bytes.empty()) {
+      Log::Error("Font \"" + source + "\" cannot be cut: " + error);
       return false;
     }
     out.push_back(std::move(f));
@@ -47,7 +54,16 @@ bool CopyFonts(const GenerateOptions& options, std::vector<GeneratedFile>& out) 
 bool GenerateAssets(const GenerateOptions& options, std::vector<GeneratedFile>& out) {
   out.clear();
   if (options.sounds) {
-    for (const SoundClip& clip : MakeSounds(options.seed)) out.push_back({"Audios/" + clip.name + ".wav", EncodeWav(clip)});
+    // Ogg Vorbis: a tenth of the PCM size or less, which is most of what a phone downloads.
+    for (const SoundClip& clip : MakeSounds(options.seed)) {
+      std::string ogg = EncodeOgg(clip, ShippedQuality(clip));
+      if (ogg.empty()) {
+        Log::Error("The Vorbis encoder refused \"" + clip.name + "\" (" + std::to_string(clip.rate) + " Hz)");
+        out.clear();
+        return false;
+      }
+      out.push_back({"Audios/" + clip.name + ".ogg", std::move(ogg)});
+    }
   }
   if (options.sprites) {
     for (GeneratedFile& f : MakeSprites(options.seed)) out.push_back(std::move(f));
@@ -55,7 +71,7 @@ bool GenerateAssets(const GenerateOptions& options, std::vector<GeneratedFile>& 
   if (options.videos) {
     for (GeneratedFile& f : MakePromoClips(options.seed)) out.push_back(std::move(f));
   }
-  if (options.fonts && !CopyFonts(options, out)) {
+  if (options.fonts && !CutFonts(options, out)) {
     out.clear();
     return false;
   }

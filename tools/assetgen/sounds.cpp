@@ -1,6 +1,9 @@
 #include "sounds.h"
 
+#include <vorbis/vorbisenc.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "synth.h"
 
@@ -275,6 +278,75 @@ std::string EncodeWav(const SoundClip& clip) {
   out += "data";
   Put32(out, dataBytes);
   for (int16_t v : clip.pcm) Put16(out, static_cast<uint16_t>(v));
+  return out;
+}
+
+float ShippedQuality(const SoundClip& clip) { return clip.name == "BG" ? 0.0f : 0.2f; }
+
+std::string EncodeOgg(const SoundClip& clip, float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, clip.rate, quality) != 0) {
+    vorbis_info_clear(&info);
+    return {};
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  // A serial number from the name, so that a fresh run gives the committed bytes.
+  int serial = 0x43524541;  // "CREA"
+  for (char c : clip.name) serial = serial * 31 + static_cast<unsigned char>(c);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+
+  std::string out;
+  ogg_page page;
+  auto writePage = [&out](const ogg_page& p) {
+    out.append(reinterpret_cast<const char*>(p.header), static_cast<std::size_t>(p.header_len));
+    out.append(reinterpret_cast<const char*>(p.body), static_cast<std::size_t>(p.body_len));
+  };
+  ogg_packet header, commentPacket, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebooks);
+  // The headers stand on pages of their own, as players expect.
+  while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+
+  constexpr std::size_t kChunk = 4096;
+  std::size_t at = 0;
+  bool ending = false;
+  while (!ending) {
+    std::size_t n = std::min(kChunk, clip.pcm.size() - at);
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);  // end of stream
+      ending = true;
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      for (std::size_t i = 0; i < n; ++i) buffer[0][i] = static_cast<float>(clip.pcm[at + i]) / 32768.0f;
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      at += n;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) writePage(page);
+      }
+    }
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
   return out;
 }
 

@@ -22,4 +22,12 @@ SoundClip MakeMusicLoop(uint64_t seed);
 /// A RIFF/WAVE file image: 16-bit PCM, mono.
 std::string EncodeWav(const SoundClip& clip);
 
+/// An Ogg Vorbis file image of the clip at a Vorbis quality from -0.1 (smallest) to 1.0.
+/// The same clip and quality always give the same bytes (the stream's serial number comes
+/// from the clip's name). Empty when the encoder refuses the rate or quality.
+std::string EncodeOgg(const SoundClip& clip, float quality);
+
+/// The quality each clip ships at: the music loop, long and soft, lower than the effects.
+float ShippedQuality(const SoundClip& clip);
+
 }  // namespace crease::assetgen

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "platform/resources/content_packs.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -68,6 +69,38 @@ std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, const std::stri
 
 Resources::Resources(std::string contentRoot) : _root(std::move(contentRoot)) {}
 
+Resources::~Resources() { SetPacks(nullptr); }
+
+void Resources::SetPacks(ContentPacks* packs) {
+  if (_packs && _packArrived) _packs->OnArrived.RemoveListener(_packArrived);
+  _packs = packs;
+  _packArrived = 0;
+  if (_packs) _packArrived = _packs->OnArrived.AddListener([this](const std::string&) { FillWaitingTextures(); });
+}
+
+bool Resources::PendingFile(std::string_view path, std::initializer_list<const char*> extensions, bool urgent) {
+  if (!_packs || !IsValidPath(path)) return false;
+  for (const char* ext : extensions) {
+    std::string file = std::string(path) + ext;
+    if (_packs->IsPending(file)) {
+      _packs->RequestFile(file, urgent);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Resources::IsPending(std::string_view path) const {
+  if (!_packs || !IsValidPath(path)) return false;
+  for (const char* ext : {".json", ".png", ".ogg", ".wav", ".txt", ".ttf"})
+    if (_packs->IsPending(std::string(path) + ext)) return true;
+  return false;
+}
+
+bool Resources::RequestPack(std::string_view path, bool urgent) {
+  return PendingFile(path, {".json", ".png", ".ogg", ".wav", ".txt", ".ttf"}, urgent);
+}
+
 std::string Resources::DefaultContentRoot() {
   if (const char* env = std::getenv("CREASE_CONTENT"); env && *env) return env;
 #ifdef CREASE_CONTENT_DIR
@@ -108,7 +141,12 @@ std::optional<std::string> Resources::FindFile(std::string_view path,
 }
 
 bool Resources::Exists(std::string_view path) const {
-  return FindFile(path, {".json", ".png", ".wav", ".txt", ".ttf"}).has_value();
+  static constexpr const char* kAll[] = {".json", ".png", ".ogg", ".wav", ".txt", ".ttf"};
+  if (FindFile(path, {".json", ".png", ".ogg", ".wav", ".txt", ".ttf"})) return true;
+  if (!_packs || !IsValidPath(path)) return false;
+  for (const char* ext : kAll)
+    if (_packs->PackOf(std::string(path) + ext)) return true;
+  return false;
 }
 
 std::shared_ptr<const std::string> Resources::LoadText(std::string_view path) {
@@ -116,7 +154,7 @@ std::shared_ptr<const std::string> Resources::LoadText(std::string_view path) {
   auto file = FindFile(path, {".json", ".txt"});
   std::string text;
   if (!file || !ReadFile(*file, text)) {
-    Log::Error("Resource not found: \"" + std::string(path) + "\"");
+    if (!PendingFile(path, {".json", ".txt"}, true)) Log::Error("Resource not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
   auto p = std::make_shared<const std::string>(std::move(text));
@@ -129,7 +167,7 @@ std::shared_ptr<const Json> Resources::LoadJsonImpl(std::string_view path, bool 
   auto file = FindFile(path, {".json"});
   std::string text;
   if (!file || !ReadFile(*file, text)) {
-    if (!quiet) Log::Error("Resource not found: \"" + std::string(path) + "\"");
+    if (!PendingFile(path, {".json"}, true) && !quiet) Log::Error("Resource not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
   auto parsed = Json::parse(text, nullptr, false);
@@ -150,11 +188,9 @@ std::shared_ptr<const Json> Resources::TryLoadJson(std::string_view path) {
   return LoadJsonImpl(path, true);
 }
 
-std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
-  if (auto it = _textures.find(path); it != _textures.end()) return it->second;
-  auto file = FindFile(path, {".png"});
+std::shared_ptr<Texture> Resources::DecodeFile(const std::string& file, std::string_view path) {
   std::string bytes;
-  if (!file || !ReadFile(*file, bytes)) {
+  if (!ReadFile(file, bytes)) {
     Log::Error("Sprite not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
@@ -177,8 +213,53 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
         if (j["focus"][i].is_number()) tex->focus[i] = j["focus"][i].get<float>();
     }
   }
+  return tex;
+}
+
+std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
+  if (auto it = _textures.find(path); it != _textures.end()) return it->second;
+  auto file = FindFile(path, {".png"});
+  if (!file) {
+    if (PendingFile(path, {".png"}, true)) {
+      // Drawn as nothing until the picture arrives, then the same object holds it.
+      auto placeholder = std::make_shared<Texture>();
+      placeholder->path = std::string(path);
+      placeholder->width = placeholder->height = 1;
+      placeholder->rgba = {0, 0, 0, 0};
+      _waitingTextures[std::string(path)] = placeholder;
+      _textures.emplace(std::string(path), placeholder);
+      return placeholder;
+    }
+    Log::Error("Sprite not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto tex = DecodeFile(*file, path);
+  if (!tex) return nullptr;
   _textures.emplace(std::string(path), tex);
   return tex;
+}
+
+void Resources::FillWaitingTextures() {
+  for (auto it = _waitingTextures.begin(); it != _waitingTextures.end();) {
+    std::shared_ptr<Texture> placeholder = it->second.lock();
+    if (!placeholder) {
+      it = _waitingTextures.erase(it);
+      continue;
+    }
+    auto file = FindFile(it->first, {".png"});
+    if (!file) {
+      ++it;
+      continue;
+    }
+    if (auto real = DecodeFile(*file, it->first)) {
+      placeholder->width = real->width;
+      placeholder->height = real->height;
+      placeholder->rgba = std::move(real->rgba);
+      std::copy(std::begin(real->border), std::end(real->border), std::begin(placeholder->border));
+      placeholder->gpuDirty = true;
+    }
+    it = _waitingTextures.erase(it);
+  }
 }
 
 bool DecodeWav(const std::string& b, AudioClip& out, std::string& error) {
@@ -235,16 +316,17 @@ bool DecodeWav(const std::string& b, AudioClip& out, std::string& error) {
 
 std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
   if (auto it = _audio.find(path); it != _audio.end()) return it->second;
-  auto file = FindFile(path, {".wav"});
+  auto file = FindFile(path, {".ogg", ".wav"});
   std::string bytes;
   if (!file || !ReadFile(*file, bytes)) {
-    Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
+    if (!PendingFile(path, {".ogg", ".wav"}, true)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::string(path);
   std::string error;
-  if (!DecodeWav(bytes, *clip, error)) {
+  const bool ogg = file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0;
+  if (!(ogg ? DecodeOggVorbis(bytes, *clip, error) : DecodeWav(bytes, *clip, error))) {
     Log::Error("Audio clip \"" + std::string(path) + "\": " + error);
     return nullptr;
   }

@@ -4,12 +4,18 @@
 ///
 /// A resource path names a file below the content root without its extension; the loader
 /// tries the extensions of the kind asked for (.json for data and templates, .png for
-/// pictures, .wav for sounds). Paths are checked before they touch the file system: only
+/// pictures, .ogg then .wav for sounds). Paths are checked before they touch the file system: only
 /// letters, digits, '_', '-', ' ', '.' and '/' separators, no empty, "." or ".." parts, never
 /// absolute — a path that comes from remote data can never leave the content folder.
 /// Loaded resources are cached by path; `UnloadUnused` drops what nobody holds any more.
 /// A missing or malformed resource returns null and writes one error line naming it; a
 /// miss is never cached.
+///
+/// In a build whose content arrives in packs (`SetPacks`), a resource whose pack is not here
+/// yet is asked for instead: a picture answers a transparent placeholder at once that takes
+/// the real picture when its pack arrives (so a background or an icon simply appears), other
+/// kinds answer null without an error line until then (`IsPending` tells the two misses
+/// apart).
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +23,7 @@
 #include <string_view>
 
 #include "platform/core/json.h"
+#include "platform/signal/signal.h"
 
 #include "platform/resources/audio_clip.h"
 #include "platform/resources/texture.h"
@@ -28,9 +35,12 @@ namespace crease {
 /// is longer than `maxSide` pixels (checked before any pixel is decoded).
 std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, const std::string& name, int maxSide = 0);
 
+class ContentPacks;
+
 class Resources {
  public:
   explicit Resources(std::string contentRoot);
+  ~Resources();
 
   const std::string& Root() const { return _root; }
 
@@ -46,7 +56,7 @@ class Resources {
   std::shared_ptr<const Json> LoadJson(std::string_view path);
   /// Decoded <path>.png; a <path>.json sidecar {"border":[l,b,r,t]} sets nine-slice borders.
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
-  /// Decoded <path>.wav (16-bit PCM, mono or stereo).
+  /// Decoded <path>.ogg (Ogg Vorbis) or <path>.wav (16-bit PCM), mono or stereo.
   std::shared_ptr<const AudioClip> LoadAudio(std::string_view path);
 
   /// Drops cached resources that nobody else holds. Returns how many went.
@@ -61,7 +71,20 @@ class Resources {
   /// The content folder shipped with the build, or the CREASE_CONTENT environment variable.
   static std::string DefaultContentRoot();
 
+  /// The packs this content arrives in; null (the default) when it is all on disk. Not owned:
+  /// it must outlive this loader or be reset to null first.
+  void SetPacks(ContentPacks* packs);
+  ContentPacks* Packs() const { return _packs; }
+  /// True when the resource (any of its kinds) is in a pack that is not here yet.
+  bool IsPending(std::string_view path) const;
+  /// Asks for the pack of a pending resource (`urgent`: something waits for it now); false
+  /// when the resource is not pending.
+  bool RequestPack(std::string_view path, bool urgent);
+
  private:
+  bool PendingFile(std::string_view path, std::initializer_list<const char*> extensions, bool urgent);
+  void FillWaitingTextures();
+  std::shared_ptr<Texture> DecodeFile(const std::string& file, std::string_view path);
   std::shared_ptr<const Json> LoadJsonImpl(std::string_view path, bool quiet);
   std::string _root;
   bool _keepLoaded = false;
@@ -69,9 +92,16 @@ class Resources {
   std::map<std::string, std::shared_ptr<const Json>, std::less<>> _jsons;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> _textures;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _audio;
+  ContentPacks* _packs = nullptr;
+  ListenerId _packArrived = 0;
+  /// Placeholders handed out for pictures whose pack is on its way.
+  std::map<std::string, std::weak_ptr<Texture>, std::less<>> _waitingTextures;
 };
 
 /// Reads a 16-bit PCM WAV file image; false with a message on anything else.
 bool DecodeWav(const std::string& bytes, AudioClip& out, std::string& error);
+/// Reads an Ogg Vorbis file image (mono or stereo) into 16-bit samples; false with a message
+/// on anything else (another Ogg codec, a truncated or damaged stream).
+bool DecodeOggVorbis(const std::string& bytes, AudioClip& out, std::string& error);
 
 }  // namespace crease

@@ -1,8 +1,10 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/log/log.h"
+#include "platform/resources/content_packs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
@@ -25,14 +27,26 @@ SceneLoader::SceneLoader(World& world, Resources& resources) : _world(world), _r
 SceneLoader::~SceneLoader() { _world.RemoveSystem(_frameHook); }
 
 bool SceneLoader::SceneExists(std::string_view name) const {
-  return _resources.FindFile("Scenes/" + std::string(name), {".json"}).has_value();
+  if (_resources.FindFile("Scenes/" + std::string(name), {".json"})) return true;
+  const ContentPacks* packs = _resources.Packs();
+  return packs && packs->PackOf("Scenes/" + std::string(name) + ".json");
+}
+
+bool SceneLoader::IsValidName(const std::string& name) const {
+  if (Resources::IsValidPath(name) && name.find('/') == std::string::npos) return true;
+  Log::Error("Scene name is not valid: \"" + name + "\"");
+  return false;
+}
+
+bool SceneLoader::WaitsForPack(const std::string& name, bool ask) const {
+  std::string path = "Scenes/" + name;
+  if (!_resources.IsPending(path)) return false;
+  if (ask) _resources.RequestPack(path, true);
+  return true;
 }
 
 std::shared_ptr<const Json> SceneLoader::ReadScene(const std::string& name) const {
-  if (!Resources::IsValidPath(name) || name.find('/') != std::string::npos) {
-    Log::Error("Scene name is not valid: \"" + name + "\"");
-    return nullptr;
-  }
+  if (!IsValidName(name)) return nullptr;
   auto doc = _resources.TryLoadJson("Scenes/" + name);
   if (!doc) Log::Error("Scene \"" + name + "\" could not be loaded: not found or not valid JSON");
   return doc;
@@ -55,6 +69,12 @@ bool SceneLoader::SwitchTo(const std::string& name, const Json& doc, bool additi
 }
 
 bool SceneLoader::LoadScene(const std::string& name) {
+  if (IsValidName(name) && WaitsForPack(name, true)) {
+    _waiting = name;
+    _waitingAdditive = false;
+    return true;
+  }
+  _waiting.clear();  // a newer request wins over one still waiting
   auto doc = ReadScene(name);
   if (!doc) return false;
   if (_world.InFrame()) {
@@ -65,6 +85,12 @@ bool SceneLoader::LoadScene(const std::string& name) {
 }
 
 bool SceneLoader::LoadSceneAdditive(const std::string& name) {
+  if (IsValidName(name) && WaitsForPack(name, true)) {
+    _waiting = name;
+    _waitingAdditive = true;
+    return true;
+  }
+  _waiting.clear();
   auto doc = ReadScene(name);
   if (!doc) return false;
   if (_world.InFrame()) {
@@ -75,17 +101,22 @@ bool SceneLoader::LoadSceneAdditive(const std::string& name) {
 }
 
 std::shared_ptr<AsyncSceneLoad> SceneLoader::LoadSceneAsync(const std::string& name) {
-  auto doc = ReadScene(name);
-  if (!doc) return nullptr;
   auto op = std::make_shared<AsyncSceneLoad>();
   op->_name = name;
-  op->_doc = doc;
-  std::vector<std::string> seen;
-  CollectResources(*doc, *op, seen, 0);
-  std::reverse(op->_pending.begin(), op->_pending.end());
-  op->_total = op->_pending.size();
+  // A scene whose pack is on its way is read when the pack is here.
+  if (!(IsValidName(name) && WaitsForPack(name, true)) && !StartReading(*op)) return nullptr;
   _async.push_back(op);
   return op;
+}
+
+bool SceneLoader::StartReading(AsyncSceneLoad& op) const {
+  op._doc = ReadScene(op._name);
+  if (!op._doc) return false;
+  std::vector<std::string> seen;
+  CollectResources(*op._doc, op, seen, 0);
+  std::reverse(op._pending.begin(), op._pending.end());
+  op._total = op._pending.size();
+  return true;
 }
 
 // Every text of the document that names a picture, sound or table of the content, and the
@@ -111,7 +142,9 @@ void SceneLoader::CollectResources(const Json& doc, AsyncSceneLoad& op, std::vec
     }
     return;
   }
-  if (_resources.Exists(text)) op._pending.push_back(text);
+  // What is still in a pack on its way is left to come when it is shown: reading it here
+  // would fetch it before the scene needs it.
+  if (_resources.Exists(text) && !_resources.IsPending(text)) op._pending.push_back(text);
 }
 
 void SceneLoader::ReadNext(AsyncSceneLoad& op) const {
@@ -128,8 +161,21 @@ void SceneLoader::ReadNext(AsyncSceneLoad& op) const {
 }
 
 void SceneLoader::Update() {
+  if (!_waiting.empty() && !WaitsForPack(_waiting)) {
+    std::string name = std::exchange(_waiting, std::string());
+    if (_waitingAdditive) LoadSceneAdditive(name);
+    else LoadScene(name);
+  }
   for (auto& op : _async) {
     if (op->_done || op->_switchQueued) continue;
+    if (!op->_doc) {
+      // Its pack is on its way: no progress until it is here.
+      if (WaitsForPack(op->_name)) continue;
+      if (!StartReading(*op)) {
+        op->_failed = op->_done = true;
+        continue;
+      }
+    }
     for (size_t i = 0; i < kResourcesPerFrame && !op->_pending.empty(); ++i) ReadNext(*op);
     // Exactly 0.9 once everything is read: waiting code compares with that figure.
     op->_progress = op->_pending.empty()

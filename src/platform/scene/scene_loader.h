@@ -11,6 +11,13 @@
 /// progress reads 1. What was read stays in the resource cache for the scene to use.
 /// A scene that is missing or malformed is not loaded: one error line, the current scenes
 /// stay.
+///
+/// Where content arrives in packs (`Resources::SetPacks`), a scene whose pack is not here yet
+/// is fetched first: `LoadScene` answers true and the switch happens once the pack arrives
+/// (the current scenes stay and keep running meanwhile; a later request replaces a waiting
+/// one). A background load reports no progress until then, and leaves out what is still in
+/// other packs (it comes when shown). A pack that fails leaves the request waiting, so that
+/// the page's retry can bring it in.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +76,8 @@ class SceneLoader {
 
   /// Name of the scene loaded last.
   const std::string& ActiveSceneName() const { return _activeName; }
+  /// The scene waiting for its pack to arrive, or empty.
+  const std::string& WaitingSceneName() const { return _waiting; }
 
   /// Raised after a scene was switched in, with its name.
   Signal<std::string> OnSceneLoaded;
@@ -82,10 +91,17 @@ class SceneLoader {
   std::shared_ptr<const Json> ReadScene(const std::string& name) const;
   void CollectResources(const Json& doc, AsyncSceneLoad& op, std::vector<std::string>& seen, int depth) const;
   void ReadNext(AsyncSceneLoad& op) const;
+  /// Reads the scene file and lists what it names; false when it cannot be read.
+  bool StartReading(AsyncSceneLoad& op) const;
+  bool IsValidName(const std::string& name) const;
+  /// True when the scene's pack is not here yet; with `ask`, asks for it too.
+  bool WaitsForPack(const std::string& name, bool ask = false) const;
 
   World& _world;
   Resources& _resources;
   std::string _activeName;
+  std::string _waiting;
+  bool _waitingAdditive = false;
   std::vector<std::shared_ptr<AsyncSceneLoad>> _async;
   uint64_t _frameHook = 0;
 };

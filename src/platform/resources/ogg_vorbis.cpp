@@ -1,0 +1,60 @@
+// Ogg Vorbis decoding for the resource loader, with stb_vorbis (Debian ships the whole
+// decoder as stb_vorbis.h). Clips are decoded whole when first loaded: the longest, the
+// music loop, is half a minute of mono at 22 kHz, 1.4 MB of samples.
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/resources/resources.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
+#endif
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+#pragma GCC diagnostic pop
+
+namespace crease {
+
+bool DecodeOggVorbis(const std::string& bytes, AudioClip& out, std::string& error) {
+  if (bytes.size() < 4 || bytes.compare(0, 4, "OggS") != 0) {
+    error = "not an Ogg file";
+    return false;
+  }
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    error = "too large";
+    return false;
+  }
+  int channels = 0, rate = 0;
+  short* samples = nullptr;
+  int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                        &channels, &rate, &samples);
+  if (frames < 0 || !samples) {
+    std::free(samples);
+    error = "not a readable Ogg Vorbis stream";
+    return false;
+  }
+  if (channels < 1 || channels > 2 || rate <= 0) {
+    std::free(samples);
+    error = "only mono or stereo Vorbis is supported (" + std::to_string(channels) + " channels)";
+    return false;
+  }
+  out.channels = channels;
+  out.sampleRate = rate;
+  out.samples.assign(samples, samples + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  std::free(samples);
+  return true;
+}
+
+}  // namespace crease
