@@ -215,7 +215,9 @@ run_fuzz() {
 # sanitizers do not instrument (and a fresh clone may not have): it runs with the ci suite.
 run_asan_suite() {
   build asan
-  run_ctest asan -E '^web\.(browser|phone_screens)$'
+  # The browser tests drive the browser build, which the sanitizers do not instrument; they
+  # run in the ci stage.
+  run_ctest asan -E '^web\.(browser|phone_screens|delivery)$'
 }
 
 # Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2),

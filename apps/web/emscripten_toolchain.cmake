@@ -129,9 +129,20 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 ]=])
 endif()
 
-# The game reports bad commands and bad data with C++ exceptions; keep them working.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -isystem ${_shim} -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
+# The game reports bad commands and bad data with C++ exceptions; keep them working, with
+# WebAssembly's own exception handling: a sixth smaller module than with the JavaScript kind
+# (which wraps every call that may throw), and browsers have had it since 2021-22 (Chrome 95,
+# Firefox 100, Safari 15.2). The web preset builds for size (-Oz, link-time optimisation);
+# docs/performance.md has the figures behind both choices.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -isystem ${_shim} -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+# Build folders configured before the switch have the JavaScript kind in their cache.
+foreach(_var CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS)
+  if(DEFINED CACHE{${_var}} AND "$CACHE{${_var}}" MATCHES "(^| )-fexceptions( |$)")
+    string(REGEX REPLACE "(^| )-fexceptions( |$)" "\\1-fwasm-exceptions\\2" _value "$CACHE{${_var}}")
+    set_property(CACHE ${_var} PROPERTY VALUE "${_value}")
+  endif()
+endforeach()
 
 # The link step runs Emscripten's JavaScript optimiser, which needs Debian's acorn module from
 # /usr/share/nodejs; set it for every link, so a plain `cmake --build build/web` works too.

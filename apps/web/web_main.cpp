@@ -5,14 +5,21 @@
 // Audio (the page resumes it on the first touch).
 // Limits: one canvas ("#canvas"); frames come from requestAnimationFrame and are capped at 60
 // per second on faster displays.
-// Needs: Emscripten with -sMAX_WEBGL_VERSION=2 -lopenal; the content folder preloaded at /content.
+// Content: the page writes the boot pack into /content before main runs, with
+// /content/packs.json saying which pack holds which file; the other packs are fetched through
+// the page (window.creasePacks) when the game asks for them.
+// Needs: Emscripten with -sMAX_WEBGL_VERSION=2 -lopenal -sFORCE_FILESYSTEM=1.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/json.h"
 
@@ -22,6 +29,8 @@
 #include "platform/log/log.h"
 #include "platform/render/backend_gl.h"
 #include "platform/render/camera.h"
+#include "platform/resources/content_packs.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -48,8 +57,43 @@ struct WebState {
   bool hidden = false;
   bool firstFrame = true;
   Vec4 safeCss{0};
+  std::shared_ptr<ContentPacks> packs;
+  // What the last frames cost on this thread (ms), for the delivery benchmark's frame figure.
+  std::array<float, 180> frameCost{};
+  size_t frames = 0;
 };
 WebState* g = nullptr;
+
+// The page fetches packs; the answers come back through crease_pack_arrived / _failed.
+EM_JS(void, crease_fetch_pack, (const char* name, int urgent), {
+  if (window.creasePacks) window.creasePacks.fetch(UTF8ToString(name), !!urgent);
+});
+
+// The page prefetches and takes updates between scenes.
+EM_JS(void, crease_scene_loaded, (const char* name), {
+  if (window.creaseSceneLoaded) window.creaseSceneLoaded(UTF8ToString(name));
+});
+
+class PagePackFetcher final : public PackFetcher {
+ public:
+  void Fetch(const std::string& pack, bool urgent) override { crease_fetch_pack(pack.c_str(), urgent ? 1 : 0); }
+};
+
+// The pack index the page wrote beside the boot pack; none when the content is all here.
+std::shared_ptr<ContentPacks> ReadPackIndex(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return nullptr;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Json index = Json::parse(text, nullptr, false);
+  std::string error;
+  std::unique_ptr<ContentPacks> packs;
+  if (!index.is_discarded()) packs = ContentPacks::FromIndex(index, std::make_shared<PagePackFetcher>(), error);
+  if (!packs) {
+    Log::Error("Web: the pack index " + file + " is not readable" + (error.empty() ? "" : ": " + error));
+    return nullptr;
+  }
+  return packs;
+}
 
 // The canvas fills the page; its framebuffer is the CSS size times the pixel ratio.
 void ResizeCanvas() {
@@ -154,6 +198,7 @@ void Loop() {
   float dt = static_cast<float>((now - g->last) / 1000.0);
   g->last = now;
   g->fe->Frame(g->firstFrame ? 0.0f : dt, g->width, g->height);
+  g->frameCost[g->frames++ % g->frameCost.size()] = static_cast<float>(emscripten_get_now() - now);
   if (g->firstFrame) {
     g->firstFrame = false;
     EM_ASM(if (window.creaseFirstFrame) window.creaseFirstFrame(););
@@ -263,8 +308,34 @@ EMSCRIPTEN_KEEPALIVE const char* crease_inspect() {
     out["isCanPlaying"] = group->IsCanPlaying;
     out["results"] = group->Results;
   }
+  // The cost of the last frames (the game's tick and its draw calls), median and 99th
+  // percentile in milliseconds.
+  {
+    std::vector<float> cost(g->frameCost.begin(), g->frameCost.begin() + std::min(g->frames, g->frameCost.size()));
+    std::sort(cost.begin(), cost.end());
+    if (!cost.empty())
+      out["frameCost"] = {{"frames", cost.size()}, {"median", cost[cost.size() / 2]}, {"p99", cost[cost.size() * 99 / 100]}};
+  }
+  // Content still on its way: the scene waiting for its pack, packs fetching or failed.
+  out["waitingScene"] = g->fe->GetApp().GetSceneLoader().WaitingSceneName();
+  if (g->packs) out["packs"] = {{"fetching", g->packs->Fetching()}, {"failed", g->packs->FailedPacks()}};
   answer = out.dump();
   return answer.c_str();
+}
+
+/// From the page: a pack's files are in /content now.
+EMSCRIPTEN_KEEPALIVE void crease_pack_arrived(const char* name) {
+  if (g && g->packs && name) g->packs->Arrived(name);
+}
+
+/// From the page: a pack could not be fetched (`why`: what went wrong).
+EMSCRIPTEN_KEEPALIVE void crease_pack_failed(const char* name, const char* why) {
+  if (g && g->packs && name) g->packs->Failed(name, why ? why : "");
+}
+
+/// From the page's retry button: fetch a failed pack again.
+EMSCRIPTEN_KEEPALIVE void crease_pack_retry(const char* name) {
+  if (g && g->packs && name) g->packs->Request(name, true);
 }
 
 /// True when the node at the path exists and is active in the hierarchy.
@@ -324,7 +395,15 @@ int main() {
     return 1;
   }
   // The browser stands in for the phone's system: tabs, vibration, wake lock, onLine.
-  g->fe->GetApp().GetWorld().SetService<Os>(std::make_shared<WebOs>("com.crease.foldpuzzle"));
+  World& world = g->fe->GetApp().GetWorld();
+  world.SetService<Os>(std::make_shared<WebOs>("com.crease.foldpuzzle"));
+  // Content in packs: the game asks for what is not here yet.
+  g->packs = ReadPackIndex(options.ContentDir + "/packs.json");
+  if (g->packs) {
+    world.SetService<ContentPacks>(g->packs);
+    if (Resources* resources = world.GetService<Resources>()) resources->SetPacks(g->packs.get());
+  }
+  g->fe->GetApp().GetSceneLoader().OnSceneLoaded.AddListener([](const std::string& name) { crease_scene_loaded(name.c_str()); });
   // The page may ask for one scene on its own (?scene=NAME) instead of the whole game.
   char* scene = crease_query_scene();
   StartScene start;

@@ -19,12 +19,6 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
-if (typeof WebSocket === 'undefined') {
-  // Node 20 has its WebSocket client behind a flag: run again with it.
-  const again = spawn(process.execPath, ['--experimental-websocket', '--no-warnings', ...process.argv.slice(1)], { stdio: 'inherit' });
-  again.on('exit', (code) => process.exit(code ?? 1));
-  await new Promise(() => {});
-}
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1] ?? '';
@@ -38,11 +32,24 @@ if (!args.crease || !fs.existsSync(args.crease)) die(`no crease program at '${ar
 if (!args.site || !fs.existsSync(path.join(args.site, 'index.html'))) die(`no staged browser build in '${args.site}'`);
 const chromiumPath = args.chromium || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
 if (!chromiumPath) die('chromium is not installed');
-let playwright;
+let playwright, openSocket;
 try {
   // The browser tests' copy (tests/web: npm ci), so the benchmark needs no install of its own.
   const require = createRequire(path.join(here, '../../tests/web/package.json'));
   playwright = require('playwright-core');
+  // A WebSocket client: node's own where it has one, else the one playwright-core carries.
+  openSocket = (url) => new Promise((resolve, reject) => {
+    if (typeof WebSocket !== 'undefined') {
+      const ws = new WebSocket(url);
+      ws.onopen = () => resolve({ send: (t) => ws.send(t), onMessage: (fn) => { ws.onmessage = (e) => fn(e.data); }, close: () => ws.close() });
+      ws.onerror = reject;
+      return;
+    }
+    const { ws: Ws } = require('playwright-core/lib/utilsBundle');
+    const ws = new Ws(url, { perMessageDeflate: false, maxPayload: 256 * 1024 * 1024 });
+    ws.on('open', () => resolve({ send: (t) => ws.send(t), onMessage: (fn) => ws.on('message', (d) => fn(d.toString())), close: () => ws.close() }));
+    ws.on('error', reject);
+  });
 } catch (e) {
   die(`playwright-core is missing: run "npm ci" in tests/web (${e.message.split('\n')[0]})`);
 }
@@ -94,9 +101,7 @@ function startProxy(targetPort) {
 class NetworkWatch {
   static async open(port) {
     const version = await (await fetch(`http://127.0.0.1:${port}/json/version`)).json();
-    const ws = new WebSocket(version.webSocketDebuggerUrl);
-    await new Promise((resolve, reject) => { ws.onopen = resolve; ws.onerror = reject; });
-    const watch = new NetworkWatch(ws);
+    const watch = new NetworkWatch(await openSocket(version.webSocketDebuggerUrl));
     await watch.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
     return watch;
   }
@@ -109,7 +114,7 @@ class NetworkWatch {
     this.finished = [];         // { at, bytes, url, type }
     this.conditions = null;
     this.origin = null;  // only what the game's server sends is counted
-    ws.onmessage = (event) => this.onMessage(JSON.parse(event.data));
+    ws.onMessage((text) => this.onMessage(JSON.parse(text)));
   }
   send(method, params = {}, sessionId) {
     const id = this.nextId++;
@@ -178,15 +183,24 @@ async function visit(watch, context, url, conditions, proxy) {
   }, null, { timeout: 180000, polling: 'raf' }).then((h) => h.jsonValue());
   const tapAt = timing.origin + timing.firstTap;
   say(`first frame ${timing.firstFrame.toFixed(0)} ms, first tap ${timing.firstTap.toFixed(0)} ms`);
+  // A fold, to see the frame cost of the game at work: the first plate that folds at once.
+  const plate = await page.evaluate(() => {
+    const s = window.crease.inspect();
+    const rows = (s.orders && s.orders[0]) || [];
+    const first = rows.slice().sort((a, b) => a.order - b.order)[0];
+    return first ? window.crease.tapPoint(first.plate) : null;
+  });
+  if (plate) await page.touchscreen.tap(plate.x, plate.y);
   // Let what the page fetches after the first tap (packs ahead of need, the worker's
   // precache) finish, so the visit's total is complete.
-  await page.waitForTimeout(conditions ? 6000 : 1500);
+  await page.waitForTimeout(conditions ? 6000 : 2500);
+  const frameCost = await page.evaluate(() => window.crease.inspect().frameCost || null);
   const mine = watch.finished.slice(from);
   const beforeTap = mine.filter((f) => f.at <= tapAt).reduce((n, f) => n + f.bytes, 0);
   const files = mine.filter((f) => f.at <= tapAt).map((f) => `${f.type}: ${new URL(f.url).pathname} ${f.bytes}`);
   const wire = proxy.counter.bytes - wireBefore;
   await page.close();
-  return { beforeTap, wire, firstFrame: timing.firstFrame, firstTap: timing.firstTap, navigatedAt, files };
+  return { beforeTap, wire, firstFrame: timing.firstFrame, firstTap: timing.firstTap, navigatedAt, files, frameCost };
 }
 
 const median = (xs) => { const s = xs.slice().sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
@@ -228,6 +242,8 @@ try {
           profile: name, visit: kind,
           beforeTap: median(list.map((x) => x.beforeTap)), wire: median(list.map((x) => x.wire)),
           firstFrame: median(list.map((x) => x.firstFrame)), firstTap: median(list.map((x) => x.firstTap)),
+          frameMedian: median(list.map((x) => (x.frameCost ? x.frameCost.median : NaN))),
+          frameP99: median(list.map((x) => (x.frameCost ? x.frameCost.p99 : NaN))),
           files: list[0].files,
         });
       }
@@ -242,9 +258,10 @@ try {
 }
 
 console.log(`\nDelivery of ${args.site} (medians of ${runs} runs; chromium ${phone.viewport.width}x${phone.viewport.height}, touch)\n`);
-console.log('| link | visit | bytes before first tap | bytes on the wire in all | first frame | first tap |');
-console.log('|---|---|---|---|---|---|');
+console.log('| link | visit | bytes before first tap | bytes on the wire in all | first frame | first tap | frame cost, median / p99 |');
+console.log('|---|---|---|---|---|---|---|');
+const frame = (r) => (Number.isNaN(r.frameMedian) ? 'n/a' : `${r.frameMedian.toFixed(2)} / ${r.frameP99.toFixed(2)} ms`);
 for (const r of rows)
-  console.log(`| ${r.profile} | ${r.visit} | ${kb(r.beforeTap)} | ${kb(r.wire)} | ${ms(r.firstFrame)} | ${ms(r.firstTap)} |`);
+  console.log(`| ${r.profile} | ${r.visit} | ${kb(r.beforeTap)} | ${kb(r.wire)} | ${ms(r.firstFrame)} | ${ms(r.firstTap)} | ${frame(r)} |`);
 if (args.verbose) for (const r of rows) console.log(`\n${r.profile} ${r.visit}, fetched before the first tap:\n  ${r.files.join('\n  ')}`);
 if (args.json) fs.writeFileSync(args.json, JSON.stringify(rows, null, 2));

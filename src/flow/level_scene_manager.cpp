@@ -18,6 +18,7 @@
 #include "ui/ui_game_controller.h"
 #include "platform/log/log.h"
 #include "platform/ports/clock.h"
+#include "platform/resources/content_packs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
@@ -111,6 +112,12 @@ bool LevelSceneManager::LoadScene(const std::string& name) {
   return loader->LoadScene(name);
 }
 
+void LevelSceneManager::PrefetchLevel(const std::string& name) {
+  // Where content arrives in packs, the level after this one is fetched while this one is
+  // played, so that "next" opens it at once.
+  if (auto* packs = GetWorld().GetService<ContentPacks>()) packs->RequestFile("Scenes/" + name + ".json", false);
+}
+
 void LevelSceneManager::ReleaseUnusedResources() {
   if (Resources* resources = GetWorld().GetService<Resources>()) resources->UnloadUnused();
 }
@@ -180,6 +187,7 @@ void LevelSceneManager::LoadNormalLevel() {
     if (auto* themes = root->ThemeManager.Get()) themes->SetUseThemeNext(Data().SaveGameData.CurrentThemeId);
   if (!root) GameInfo::CurrentThemeId = Data().SaveGameData.CurrentThemeId;
   LoadScene(name);
+  PrefetchLevel(SceneNameForIndex(_currentLevel + 1));
   if (UIGameController* hud = Hud(root)) {
     hud->SetUIOnPlaying();
     hud->SetLevelTitle(_currentLevel);
@@ -220,6 +228,9 @@ Routine LevelSceneManager::LoadThemeLevel() {
   GameInfo::CurrentThemeId = save.ThemeProgressId;
   Log::Info("==> Load Level For Theme " + std::to_string(save.ThemeProgressCurrentNumLevel));
   LoadScene(runLevel);
+  // The run's next level, or the normal level the run returns to.
+  const size_t next = static_cast<size_t>(save.ThemeProgressCurrentNumLevel) + 1;
+  PrefetchLevel(next < _themeInfo->ListLevelId.size() ? _themeInfo->ListLevelId[next] : SceneNameForIndex(_currentLevel));
   if (UIGameController* hud = Hud(GetMainController())) hud->SetUIOnThemeProgressPlaying();
 }
 

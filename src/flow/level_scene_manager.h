@@ -75,6 +75,7 @@ class LevelSceneManager : public BaseController {
   /// The stored run cannot go on (theme missing, list too short): end it cleanly.
   void AbandonThemeRun(const std::string& reason);
   void ReleaseUnusedResources();
+  void PrefetchLevel(const std::string& name);
 
   int _currentLevel = 0;
   int _levelForRate = 0;

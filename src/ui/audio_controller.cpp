@@ -5,6 +5,7 @@
 #include "data/data_manager.h"
 #include "data/data_resources.h"
 #include "platform/audio/audio_source.h"
+#include "platform/resources/content_packs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/world.h"
 
@@ -37,7 +38,11 @@ bool AudioController::CheckClipExist(const std::string& audioName) {
 }
 
 void AudioController::PlayLoop(const std::string& audioName) {
-  if (!CheckClipExist(audioName)) return;
+  if (!CheckClipExist(audioName)) {
+    StartLoopWhenItsPackArrives(audioName);
+    return;
+  }
+  _loopAwaitingPack.clear();
   AudioSource* source = GetAudioSource();
   if (!source) return;
   source->Clip = AudioClips[audioName];
@@ -46,6 +51,26 @@ void AudioController::PlayLoop(const std::string& audioName) {
     _isPlaying = true;
     source->Play();
   }
+}
+
+void AudioController::StartLoopWhenItsPackArrives(const std::string& audioName) {
+  // The browser build fetches its sounds after the first level is on screen; the music that
+  // was asked for at start begins when they are here. Elsewhere a missing clip stays silent.
+  auto* resources = GetWorld().GetService<Resources>();
+  ContentPacks* packs = resources ? resources->Packs() : nullptr;
+  if (!packs || !resources->IsPending(audioName)) return;
+  _loopAwaitingPack = audioName;
+  if (_listensForPacks) return;
+  _listensForPacks = true;
+  Ref<AudioController> self(this);
+  packs->OnArrived.AddListener(
+      [self](const std::string&) {
+        AudioController* a = self.Get();
+        if (!a || a->_loopAwaitingPack.empty()) return;
+        std::string name = a->_loopAwaitingPack;
+        if (auto* r = a->GetWorld().GetService<Resources>(); r && !r->IsPending(name)) a->PlayLoop(name);
+      },
+      this);
 }
 
 void AudioController::OnSettingChangeCallback() {

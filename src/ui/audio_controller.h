@@ -52,6 +52,7 @@ class AudioController : public BaseController {
   Routine AfterOtherSoundPlay();
   Routine PlayButtonClick();
   Routine LoopSoundEffect(std::string audioName);
+  void StartLoopWhenItsPackArrives(const std::string& audioName);
 
   Ref<AudioSource> _audioSource;
   bool _audioSourceLooked = false;
@@ -60,6 +61,9 @@ class AudioController : public BaseController {
   float _timeWaitClickButton = 0.07f;
   RoutineHandle _corAfterOtherSoundPlay;
   RoutineHandle _corPlayButtonClick;
+  /// Where sounds arrive in a pack after start: the music loop asked for before it came.
+  std::string _loopAwaitingPack;
+  bool _listensForPacks = false;
 };
 
 }  // namespace crease

@@ -319,7 +319,8 @@ std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
   auto file = FindFile(path, {".ogg", ".wav"});
   std::string bytes;
   if (!file || !ReadFile(*file, bytes)) {
-    if (!PendingFile(path, {".ogg", ".wav"}, true)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
+    // Sounds are never waited for: their pack comes when the page fetches ahead of need.
+    if (!PendingFile(path, {".ogg", ".wav"}, false)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
