@@ -66,11 +66,27 @@ void AudioController::StartLoopWhenItsPackArrives(const std::string& audioName) 
   packs->OnArrived.AddListener(
       [self](const std::string&) {
         AudioController* a = self.Get();
-        if (!a || a->_loopAwaitingPack.empty()) return;
-        std::string name = a->_loopAwaitingPack;
-        if (auto* r = a->GetWorld().GetService<Resources>(); r && !r->IsPending(name)) a->PlayLoop(name);
+        if (!a || a->_loopAwaitingPack.empty() || a->_loadingLoop) return;
+        auto* r = a->GetWorld().GetService<Resources>();
+        if (!r || r->IsPending(a->_loopAwaitingPack)) return;
+        a->_loadingLoop = true;
+        a->StartRoutine(a->LoadLoopGradually(a->_loopAwaitingPack));
       },
       this);
+}
+
+Routine AudioController::LoadLoopGradually(std::string audioName) {
+  // Half a minute of music decodes in pieces over a second or two of frames: decoded at
+  // once, it would stall the level being played.
+  constexpr int kSampleFramesPerFrame = 8192;
+  auto* resources = GetWorld().GetService<Resources>();
+  std::shared_ptr<GradualAudioLoad> load = resources ? resources->LoadAudioGradually(audioName) : nullptr;
+  if (load) {
+    while (!load->Step(kSampleFramesPerFrame)) co_await WaitFrame();
+    if (load->Clip()) AudioClips[audioName] = load->Clip();
+  }
+  _loadingLoop = false;
+  if (_loopAwaitingPack == audioName) PlayLoop(audioName);
 }
 
 void AudioController::OnSettingChangeCallback() {

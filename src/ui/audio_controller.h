@@ -53,6 +53,7 @@ class AudioController : public BaseController {
   Routine PlayButtonClick();
   Routine LoopSoundEffect(std::string audioName);
   void StartLoopWhenItsPackArrives(const std::string& audioName);
+  Routine LoadLoopGradually(std::string audioName);
 
   Ref<AudioSource> _audioSource;
   bool _audioSourceLooked = false;
@@ -64,6 +65,7 @@ class AudioController : public BaseController {
   /// Where sounds arrive in a pack after start: the music loop asked for before it came.
   std::string _loopAwaitingPack;
   bool _listensForPacks = false;
+  bool _loadingLoop = false;
 };
 
 }  // namespace crease

@@ -227,8 +227,10 @@ TEST(GlyphAtlas, ReusesRastersAndWritesCoverageWhereTheUvsPoint) {
 TEST(GlyphAtlas, StartsOverWhenFull) {
   ASSERT_TRUE(TestFont());
   GlyphAtlas atlas;
-  // Big rasters of many glyphs fill 1024 x 1024 after a few hundred.
-  for (uint32_t c = 0x21; c < 0x250 && atlas.Resets() == 0; ++c) atlas.Get(TestFont(), TestFont()->GlyphIndex(c), 96);
+  // Big rasters of many glyphs fill 1024 x 1024 after a few hundred (the shipped font has
+  // about two hundred glyphs, so at several sizes).
+  for (float size : {96.0f, 88.0f, 80.0f, 72.0f})
+    for (uint32_t c = 0x21; c < 0x250 && atlas.Resets() == 0; ++c) atlas.Get(TestFont(), TestFont()->GlyphIndex(c), size);
   EXPECT_GE(atlas.Resets(), 1);
   GlyphAtlas::Glyph g = atlas.Get(TestFont(), TestFont()->GlyphIndex('Q'), 96);
   EXPECT_GT(g.size.x, 0);  // still answers after starting over

@@ -331,7 +331,7 @@ TEST(AssetGen, CutFontDrawsEveryKeptCharacterExactlyAsTheWholeFont) {
       EXPECT_EQ(ba.left, bb.left);
       EXPECT_EQ(ba.top, bb.top);
     }
-    EXPECT_GT(kept, 300);
+    EXPECT_GT(kept, 200);
     EXPECT_TRUE(cut == ReadFile(fs::path(CREASE_CONTENT_DIR) / "Fonts" / name))
         << "the committed font is not a fresh cut (run the 'assets' target and commit)";
     // Kerning survives between kept letters.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/data_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
+#include "platform/resources/content_packs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
@@ -161,6 +164,66 @@ TEST_F(AudioFixture, MissingClipIsIgnoredAndNeverCached) {
   EXPECT_EQ(audio->AudioClips.count("Audios/Nope"), 0u);
   EXPECT_TRUE(audio->CheckClipExist(kFold));
   EXPECT_EQ(audio->AudioClips.count(kFold), 1u);
+}
+
+// The browser build's sounds arrive in a pack after start: a content folder whose "audio"
+// pack is away until the test delivers it.
+struct AudioInPacks : AudioFixture {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("crease-audio-packs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::unique_ptr<ContentPacks> packs;
+
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Audios");
+    resources = std::make_shared<Resources>(dir.string());
+    std::string error;
+    packs = ContentPacks::FromIndex(Json::parse(R"({"packs":{"audio":{"files":["Audios/BG.ogg"]}}})"), nullptr, error);
+    ASSERT_TRUE(packs) << error;
+    resources->SetPacks(packs.get());
+    AudioFixture::SetUp();
+  }
+  void TearDown() override {
+    resources->SetPacks(nullptr);
+    AudioFixture::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  void Deliver() {
+    std::filesystem::copy_file(std::filesystem::path(CREASE_CONTENT_DIR) / "Audios/BG.ogg", dir / "Audios/BG.ogg");
+    packs->Arrived("audio");
+  }
+};
+
+TEST_F(AudioInPacks, MusicAskedForBeforeTheSoundsArriveStartsWhenTheyAreHereWithoutStallingAFrame) {
+  const std::string bg = "Audios/BG";
+  audio->PlayLoop(bg);
+  Frames(30);
+  EXPECT_TRUE(Played().empty());
+  EXPECT_EQ(packs->StateOf("audio"), ContentPacks::State::Fetching) << "the music did not ask for its pack";
+
+  Deliver();
+  Frames(1);
+  // Half a minute of music is decoded a piece a frame, not all in the frame it arrived.
+  EXPECT_TRUE(Played().empty());
+  Frames(200);
+  std::vector<std::string> played = Played();
+  ASSERT_EQ(played, std::vector<std::string>{bg});
+  EXPECT_TRUE(source->Loop);
+  ASSERT_TRUE(source->Clip);
+  // The clip decoded piece by piece is the clip decoded whole.
+  Resources whole(CREASE_CONTENT_DIR);
+  auto reference = whole.LoadAudio(bg);
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(source->Clip->samples, reference->samples);
+  EXPECT_EQ(source->Clip->sampleRate, reference->sampleRate);
+}
+
+TEST_F(AudioInPacks, MusicSwitchedOffMeanwhileStaysSilentWhenTheSoundsArrive) {
+  audio->PlayLoop("Audios/BG");
+  Settings().SetMusic(false);
+  Deliver();
+  Frames(200);
+  EXPECT_TRUE(Played().empty());
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ try {
   const caches = await p.evaluate(() => caches.keys());
   check(caches.length === 1 && caches[0] === `crease-${third}`, `not one cache for the build in use: ${caches}`);
   console.log(`"Update ready" brought in ${third}; one cache left: ${caches[0]}`);
-  console.log('3 passed, 0 failed');
+  console.log('4 passed, 0 failed');
 } catch (e) {
   console.error(`FAILED: ${e.stack || e}`);
   if (current) await current.screenshot({ path: path.join(out, 'delivery_failure.png') }).catch(() => {});

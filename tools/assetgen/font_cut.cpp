@@ -246,7 +246,7 @@ std::string Format4(const std::map<char32_t, uint16_t>& map) {
 std::set<char32_t> ShippedCharacters() {
   std::set<char32_t> set;
   for (char32_t c = 0x20; c <= 0x7E; ++c) set.insert(c);
-  for (char32_t c = 0xA0; c <= 0x17F; ++c) set.insert(c);  // Latin-1 and Latin Extended-A
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) set.insert(c);  // Latin-1: the accented letters of western Europe
   for (char32_t c = 0x2010; c <= 0x2027; ++c) set.insert(c);  // dashes, quotes, bullet, ellipsis
   for (char32_t c : {0x2030, 0x2032, 0x2033, 0x2039, 0x203A, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2212,
                      0x2605, 0x2606, 0x2713, 0x2715, 0x2764, 0xFFFD})

@@ -5,9 +5,10 @@
 
 namespace crease::assetgen {
 
-/// The characters the shipped fonts keep: printable ASCII, Latin-1 and Latin Extended-A
-/// letters (names and words from remote data), the common typographic punctuation, the euro
-/// and a few arrows and signs. A character outside the set draws as the font's empty box.
+/// The characters the shipped fonts keep: printable ASCII, Latin-1 letters (names and words
+/// from remote data), the common typographic punctuation, the euro and a few arrows and
+/// signs. A character outside the set draws as the font's empty box. Every glyph costs the
+/// first download of the browser build, so the set stays with what the game's texts use.
 std::set<char32_t> ShippedCharacters();
 
 /// A smaller TrueType font with only the glyphs `keep` maps to (and the glyphs those are

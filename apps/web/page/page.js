@@ -141,12 +141,12 @@
   var retry = document.getElementById('fetching-retry');
   var noticeTimer = 0;
   function showWaiting() {
-    var urgent = Object.keys(waiting);
-    if (!urgent.length) {
+    if (!retry.hidden) return;  // a failure's notice stays until its retry is pressed
+    if (!Object.keys(waiting).length) {
+      clearTimeout(noticeTimer);
       fetchingBox.classList.remove('shown');
       return;
     }
-    if (!retry.hidden) return;
     clearTimeout(noticeTimer);
     // Only a wait the player would notice gets a notice.
     noticeTimer = setTimeout(function () {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -333,6 +334,66 @@ std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
   }
   _audio.emplace(std::string(path), clip);
   return clip;
+}
+
+namespace {
+
+// The whole clip at once (PCM needs no decoding), or piece by piece from a Vorbis stream.
+class GradualLoad final : public GradualAudioLoad {
+ public:
+  GradualLoad(std::shared_ptr<AudioClip> clip, std::unique_ptr<OggVorbisStream> stream, std::function<void(std::shared_ptr<const AudioClip>)> done)
+      : _clip(std::move(clip)), _stream(std::move(stream)), _done(std::move(done)) {
+    if (!_stream) Finish();
+  }
+  bool Step(int frames) override {
+    if (_finished) return true;
+    if (!_stream->Read(frames, *_clip)) Finish();
+    return _finished;
+  }
+  std::shared_ptr<const AudioClip> Clip() const override { return _finished ? _clip : nullptr; }
+
+ private:
+  void Finish() {
+    _finished = true;
+    _stream.reset();
+    if (_clip && _done) _done(_clip);
+  }
+  std::shared_ptr<AudioClip> _clip;
+  std::unique_ptr<OggVorbisStream> _stream;
+  std::function<void(std::shared_ptr<const AudioClip>)> _done;
+  bool _finished = false;
+};
+
+}  // namespace
+
+std::shared_ptr<GradualAudioLoad> Resources::LoadAudioGradually(std::string_view path) {
+  if (auto it = _audio.find(path); it != _audio.end())
+    return std::make_shared<GradualLoad>(std::const_pointer_cast<AudioClip>(it->second), nullptr, nullptr);
+  auto file = FindFile(path, {".ogg", ".wav"});
+  std::string bytes;
+  if (!file || !ReadFile(*file, bytes)) {
+    if (!PendingFile(path, {".ogg", ".wav"}, false)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(path);
+  std::string key(path);
+  auto cache = [this, key](std::shared_ptr<const AudioClip> c) { _audio.emplace(key, std::move(c)); };
+  std::string error;
+  const bool ogg = file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0;
+  if (!ogg) {
+    if (!DecodeWav(bytes, *clip, error)) {
+      Log::Error("Audio clip \"" + key + "\": " + error);
+      return nullptr;
+    }
+    return std::make_shared<GradualLoad>(clip, nullptr, cache);
+  }
+  auto stream = OggVorbisStream::Open(std::move(bytes), *clip, error);
+  if (!stream) {
+    Log::Error("Audio clip \"" + key + "\": " + error);
+    return nullptr;
+  }
+  return std::make_shared<GradualLoad>(clip, std::move(stream), cache);
 }
 
 size_t Resources::UnloadUnused() {

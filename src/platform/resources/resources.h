@@ -37,6 +37,18 @@ std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, const std::stri
 
 class ContentPacks;
 
+/// A sound decoded a piece at a time, so that a long clip (the music loop, half a minute) does
+/// not stall a frame. Made by `Resources::LoadAudioGradually`; keep it no longer than the
+/// `Resources` that made it.
+class GradualAudioLoad {
+ public:
+  virtual ~GradualAudioLoad() = default;
+  /// Decodes up to `frames` more sample frames; true once the clip is whole, or could not be read.
+  virtual bool Step(int frames) = 0;
+  /// The whole clip once `Step` answered true; null when it could not be read.
+  virtual std::shared_ptr<const AudioClip> Clip() const = 0;
+};
+
 class Resources {
  public:
   explicit Resources(std::string contentRoot);
@@ -58,6 +70,9 @@ class Resources {
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
   /// Decoded <path>.ogg (Ogg Vorbis) or <path>.wav (16-bit PCM), mono or stereo.
   std::shared_ptr<const AudioClip> LoadAudio(std::string_view path);
+  /// The same clip, decoded a piece at a time by the caller (see `GradualAudioLoad`); once
+  /// whole it is cached like a loaded one. Null when the file is missing (or still in a pack).
+  std::shared_ptr<GradualAudioLoad> LoadAudioGradually(std::string_view path);
 
   /// Drops cached resources that nobody else holds. Returns how many went.
   size_t UnloadUnused();
@@ -103,5 +118,20 @@ bool DecodeWav(const std::string& bytes, AudioClip& out, std::string& error);
 /// Reads an Ogg Vorbis file image (mono or stereo) into 16-bit samples; false with a message
 /// on anything else (another Ogg codec, a truncated or damaged stream).
 bool DecodeOggVorbis(const std::string& bytes, AudioClip& out, std::string& error);
+
+/// An Ogg Vorbis stream decoded on demand: `Open` reads the headers, each `Read` appends up to
+/// `frames` sample frames to the clip; false from `Read` once the stream has ended.
+class OggVorbisStream {
+ public:
+  static std::unique_ptr<OggVorbisStream> Open(std::string bytes, AudioClip& header, std::string& error);
+  ~OggVorbisStream();
+  /// Appends up to `frames` frames to `clip.samples`; false when there were none left.
+  bool Read(int frames, AudioClip& clip);
+
+ private:
+  OggVorbisStream() = default;
+  std::string _bytes;
+  void* _decoder = nullptr;
+};
 
 }  // namespace crease
