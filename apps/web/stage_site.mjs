@@ -84,7 +84,13 @@ const put = (file, pack) => { if (!packOf.has(file)) packOf.set(file, pack); };
 const bootScenes = ['Boot', 'Loading', 'Game'];
 // What the game reads by name at start: its scenes, every template and table, the fonts.
 for (const f of contentFiles)
-  if (/^(Prefabs|Data|Fonts|Videos)\//.test(f) || bootScenes.some((s) => f === `Scenes/${s}.json`)) put(f, 'boot');
+  if (/^(Prefabs|Data|Fonts)\//.test(f) || /^Videos\/[^/]+\.json$/.test(f) || bootScenes.some((s) => f === `Scenes/${s}.json`))
+    put(f, 'boot');
+// A promotion clip's frames come when the clip is shown.
+for (const f of contentFiles) {
+  const m = /^Videos\/([^/]+)\//.exec(f);
+  if (m) put(f, `video-${m[1]}`);
+}
 // Pictures: those of the boot and loading scenes, the first level and the HUD. Scenes are
 // scanned without descending into templates; the HUD's templates are scanned whole.
 function picturesOf(file, descend) {

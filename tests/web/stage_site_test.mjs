@@ -159,6 +159,9 @@ write('Sprites/UI/popup_frame.png', png('flat'));
 write('Sprites/UI/popup_frame.json', '{"border":[1,1,1,1]}');
 write('Sprites/app_icon_192.png', png('flat'));
 write('Sprites/app_icon_512.png', png('flat'));
+write('Videos/Promo.json', '{"frames":2}');
+write('Videos/Promo/0001.png', png('flat'));
+write('Videos/Promo/0002.png', png('grey'));
 write('README.md', 'notes, not content');
 const bin = path.join(scratch, 'bin');
 fs.mkdirSync(bin);
@@ -194,7 +197,7 @@ test('every content file is in exactly one pack, split by what needs it when', (
   const expected = {
     boot: ['Data/Theme.json', 'Fonts/Sans.ttf', 'Prefabs/UI/Popups.json', 'Prefabs/UI/UIGame.json', 'Scenes/1.json', 'Scenes/Boot.json',
            'Scenes/Game.json', 'Scenes/Loading.json', 'Sprites/Levels/1.png', 'Sprites/Themes/bg_meadow.png', 'Sprites/Themes/bg_sky.png',
-           'Sprites/UI/icon_gem.png'],
+           'Sprites/UI/icon_gem.png', 'Videos/Promo.json'],
     'level-2': ['Scenes/2.json', 'Sprites/Levels/2.png'],
     'level-Theme2_1': ['Scenes/Theme2_1.json', 'Sprites/Levels/Theme2_1.png'],
     'scene-Fixture_A': ['Scenes/Fixture_A.json'],
@@ -202,6 +205,7 @@ test('every content file is in exactly one pack, split by what needs it when', (
     'theme-icons': ['Sprites/Themes/icon_sea.png'],
     ui: ['Sprites/UI/popup_frame.json', 'Sprites/UI/popup_frame.png', 'Sprites/app_icon_192.png', 'Sprites/app_icon_512.png'],
     audio: ['Audios/BG.ogg', 'Audios/fold.ogg'],
+    'video-Promo': ['Videos/Promo/0001.png', 'Videos/Promo/0002.png'],
   };
   for (const [pack, files] of Object.entries(expected))
     check(JSON.stringify(index.packs[pack] && index.packs[pack].files) === JSON.stringify(files),

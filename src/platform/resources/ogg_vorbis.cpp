@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/audio_clip.h"
+#include "platform/resources/audio_clip.h"
 #include "platform/resources/resources.h"
 
 #pragma GCC diagnostic push
