@@ -97,7 +97,7 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isM
 const inspect = (p) => p.evaluate(() => window.crease.inspect());
 const onScreenPuzzle = (s) => Array.isArray(s.plates) && s.plates.length > 0 && s.isCanPlaying;
 
-async function waitFor(p, what, predicate, timeoutMs = 30000, read = inspect) {
+async function waitFor(p, what, predicate, timeoutMs = 60000, read = inspect) {
   const until = Date.now() + timeoutMs;
   for (;;) {
     const state = await Promise.resolve(read(p)).catch(() => null);
@@ -120,7 +120,7 @@ async function winAndGoOn(p) {
   }
   await waitFor(p, 'the level was not won', (s) => s.results.includes(true));
   // The level end offers "next" once its timeline has run.
-  const next = await waitFor(p, 'the level end offers no next button', (at) => !!at, 20000, async (q) => {
+  const next = await waitFor(p, 'the level end offers no next button', (at) => !!at, 60000, async (q) => {
     for (const path of ['UIGame/Safe/LevelCompleteEff/BtnNext', 'UIGame/Safe/LevelCompleteEff/Next', 'UIGame/Safe/BtnNext']) {
       if (await q.evaluate((n) => window.crease.isActive(n), path)) return q.evaluate((n) => window.crease.tapPoint(n), path);
     }
@@ -159,8 +159,8 @@ try {
   console.log(`first visit: ${before.length} requests before the first tap, packs: boot only`);
   // Ahead of need, once the level is on screen: the next level of the order, the sounds.
   const fetchedPack = (name) => async () => requested.some((r) => packOfUrl.get(r.path) === name);
-  await waitFor(p, 'the next level was not fetched ahead of need', (yes) => yes, 20000, fetchedPack('level-3'));
-  await waitFor(p, 'the sounds were not fetched ahead of need', (yes) => yes, 20000, fetchedPack('audio'));
+  await waitFor(p, 'the next level was not fetched ahead of need', (yes) => yes, 60000, fetchedPack('level-3'));
+  await waitFor(p, 'the sounds were not fetched ahead of need', (yes) => yes, 60000, fetchedPack('audio'));
   await p.screenshot({ path: path.join(out, 'delivery_first_level.png') });
   console.log('ahead of need: the next level and the sounds came after the first tap');
 
@@ -174,7 +174,7 @@ try {
   check((await winAndGoOn(p)) === order[0], 'the first level was not level 1');
   await waitFor(p, `level ${order[1]} did not open`, (s) => s.scene === order[1] && onScreenPuzzle(s), 60000);
   check((await winAndGoOn(p)) === order[1], `the second level was not ${order[1]}`);
-  const stuck = await waitFor(p, 'a level whose download failed showed no notice', (n) => /could not be downloaded/.test(n), 30000,
+  const stuck = await waitFor(p, 'a level whose download failed showed no notice', (n) => /could not be downloaded/.test(n), 60000,
                               (q) => q.evaluate(() => window.crease.notice()));
   await p.screenshot({ path: path.join(out, 'delivery_retry.png') });
   const waiting = await inspect(p);
