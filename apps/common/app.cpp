@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "data/build_settings.h"
 #include "data/data_manager.h"
 #include "flow/game_components.h"
 #include "platform/core/json.h"

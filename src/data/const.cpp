@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "data/build_settings.h"
+
 namespace crease {
 
 const std::string CONST::POLICY_LINK = CREASE_POLICY_LINK;

@@ -1,5 +1,7 @@
 #include "data/plugin_id.h"
 
+#include "data/build_settings.h"
+
 namespace crease {
 
 const std::string PLUGIN_ID::APPLOVIN_SDK_KEY = CREASE_APPLOVIN_SDK_KEY;

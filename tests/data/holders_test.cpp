@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "data/build_settings.h"
 #include "data/config_debug.h"
 #include "data/config_game.h"
 #include "data/const.h"
