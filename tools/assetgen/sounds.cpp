@@ -296,11 +296,12 @@ std::string EncodeOgg(const SoundClip& clip, float quality) {
   vorbis_block block;
   vorbis_analysis_init(&dsp, &info);
   vorbis_block_init(&dsp, &block);
-  // A serial number from the name, so that a fresh run gives the committed bytes.
-  int serial = 0x43524541;  // "CREA"
-  for (char c : clip.name) serial = serial * 31 + static_cast<unsigned char>(c);
+  // Each file holds one logical stream, so one fixed serial number serves every clip and a
+  // fresh run gives the committed bytes. (A hash of the name used to overflow an int; the
+  // optimiser turned it into this same number for every clip, which is what the files carry.)
+  constexpr int kStreamSerial = 0x7FFFFFFF;
   ogg_stream_state stream;
-  ogg_stream_init(&stream, serial);
+  ogg_stream_init(&stream, kStreamSerial);
 
   std::string out;
   ogg_page page;
