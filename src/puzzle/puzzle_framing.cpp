@@ -11,6 +11,7 @@
 #include "platform/tween/tween.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -45,7 +46,7 @@ const SceneNode* BodyAbove(const SceneNode* node, const SceneNode* groupNode,
 float PixelsPerUnit(const CameraLens& lens, const FramingScreen& screen, float depth) {
   const float h = static_cast<float>(std::max(screen.Height, 1));
   if (lens.Orthographic) return h * 0.5f / std::max(lens.OrthographicSize, 1e-6f);
-  const float t = std::tan(glm::radians(lens.FieldOfView) * 0.5f);
+  const float t = Math::Tan(glm::radians(lens.FieldOfView) * 0.5f);
   return h * 0.5f / std::max(depth * t, 1e-6f);
 }
 
@@ -124,7 +125,7 @@ std::optional<UiRect> ProjectedRect(const std::vector<Vec3>& points, const Camer
   const float w = static_cast<float>(screen.Width), h = static_cast<float>(screen.Height);
   const float aspect = h > 0 ? w / h : 1.0f;
   const Quat toLocal = glm::inverse(lens.Rotation);
-  const float t = std::tan(glm::radians(lens.FieldOfView) * 0.5f);
+  const float t = Math::Tan(glm::radians(lens.FieldOfView) * 0.5f);
   std::optional<UiRect> rect;
   for (const Vec3& p : points) {
     const Vec3 local = toLocal * (p - position);
@@ -175,8 +176,8 @@ std::optional<CameraFit> FitCamera(const PuzzleMeasure& measure, const CameraLen
   if (!lens.Orthographic) {
     const float aspect = static_cast<float>(screen.Width) / static_cast<float>(screen.Height);
     const float halfV = glm::radians(lens.FieldOfView) * 0.5f;
-    const float halfH = std::atan(std::tan(halfV) * aspect);
-    distance = radius / std::sin(std::min(halfV, halfH)) + radius;
+    const float halfH = Math::Atan(Math::Tan(halfV) * aspect);
+    distance = radius / Math::Sin(std::min(halfV, halfH)) + radius;
   }
   Vec2 offset{0};
   auto positionNow = [&] { return centre - forward * distance + right * offset.x + up * offset.y; };

@@ -37,6 +37,7 @@
 #include "ui/theme_unlocked.h"
 #include "ui/ui_links.h"
 #include "ui/ui_tweens.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -47,7 +48,7 @@ DataManager& Data() { return DataManager::Instance(); }
 // The gem icon's fade-in: it flickers on the way up and ends fully opaque.
 float FlashIn(float t) {
   if (t >= 1) return 1;
-  const float a = t + 0.35f * std::sin(4 * 3.14159265f * t) * (1 - t);
+  const float a = t + 0.35f * Math::Sin(4 * 3.14159265f * t) * (1 - t);
   return a < 0 ? 0 : (a > 1 ? 1 : a);
 }
 

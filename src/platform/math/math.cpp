@@ -1,7 +1,9 @@
 #include "platform/math/math.h"
+#include "platform/math/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace crease {
 namespace {
@@ -12,7 +14,8 @@ constexpr float kRad = 0.017453292519943295f;
 Quat AngleAxis(float degrees, Vec3 axis) {
   float len = glm::length(axis);
   if (len <= 0.0f) return Quat(1, 0, 0, 0);
-  return glm::angleAxis(degrees * kRad, axis / len);
+  const float half = degrees * kRad * 0.5f;
+  return Quat(Math::Cos(half), (axis / len) * Math::Sin(half));
 }
 
 Quat EulerToQuat(Vec3 e) {
@@ -45,23 +48,37 @@ Vec3 QuatToEuler(Quat q) {
   double sx = std::clamp(-m12, -1.0, 1.0);
   double ex, ey, ez;
   if (std::abs(sx) < 0.9999999) {
-    ex = std::asin(sx);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ex = Math::Asin(sx);
+    ey = Math::Atan2(m02, m22);
+    ez = Math::Atan2(m10, m11);
   } else {
     // Looking straight up or down: z and y turn about the same axis; put it all in y.
     ex = sx > 0 ? 1.5707963267948966 : -1.5707963267948966;
-    ey = std::atan2(-m20, m00);
+    ey = Math::Atan2(-m20, m00);
     ez = 0;
   }
   return {NormalizeAngle360(static_cast<float>(ex * kDeg)), NormalizeAngle360(static_cast<float>(ey * kDeg)),
           NormalizeAngle360(static_cast<float>(ez * kDeg))};
 }
 
+Quat Slerp(Quat a, Quat b, float t) {
+  // The short way round, and a straight blend where the two are too close for the sine.
+  Quat z = b;
+  float cosTheta = glm::dot(a, b);
+  if (cosTheta < 0.0f) {
+    z = -b;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon())
+    return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+  const float angle = Math::Acos(cosTheta);
+  return (Math::Sin((1.0f - t) * angle) * a + Math::Sin(t * angle) * z) / Math::Sin(angle);
+}
+
 float QuatAngleBetween(Quat a, Quat b) {
   float dot = std::abs(glm::dot(a, b));
   if (dot > 0.999999f) return 0.0f;
-  return 2.0f * std::acos(std::min(dot, 1.0f)) * kDeg;
+  return 2.0f * Math::Acos(std::min(dot, 1.0f)) * kDeg;
 }
 
 }  // namespace crease

@@ -47,6 +47,9 @@ Vec3 QuatToEuler(Quat q);
 /// Maps an angle in degrees into [0, 360), reading values within 1e-4 of a whole turn as 0.
 float NormalizeAngle360(float degrees);
 
+/// Spherical blend from `a` (t = 0) to `b` (t = 1) the short way round.
+Quat Slerp(Quat a, Quat b, float t);
+
 /// Angle in degrees between two rotations: 0 when |dot| > 0.999999, else 2 acos(min(|dot|, 1)).
 float QuatAngleBetween(Quat a, Quat b);
 

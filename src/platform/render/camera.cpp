@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -39,7 +40,14 @@ Mat4 Camera::ProjectionMatrix() const {
     float h = OrthographicSize, w = h * Aspect();
     return glm::ortho(-w, w, -h, h, NearClip, FarClip) * flip;
   }
-  return glm::perspective(glm::radians(FieldOfView), Aspect(), NearClip, FarClip) * flip;
+  const float t = Math::Tan(glm::radians(FieldOfView) / 2.0f);
+  Mat4 m(0.0f);
+  m[0][0] = 1.0f / (Aspect() * t);
+  m[1][1] = 1.0f / t;
+  m[2][2] = -(FarClip + NearClip) / (FarClip - NearClip);
+  m[2][3] = -1.0f;
+  m[3][2] = -(2.0f * FarClip * NearClip) / (FarClip - NearClip);
+  return m * flip;
 }
 
 Ray Camera::ScreenPointToRay(Vec2 p) const {
@@ -53,7 +61,7 @@ Ray Camera::ScreenPointToRay(Vec2 p) const {
     Vec3 origin = n->Position() + n->Right() * (nx * hw) + n->Up() * (ny * hh);
     return {origin, glm::normalize(n->Forward())};
   }
-  float t = std::tan(glm::radians(FieldOfView) * 0.5f);
+  float t = Math::Tan(glm::radians(FieldOfView) * 0.5f);
   Vec3 local(nx * t * Aspect(), ny * t, 1.0f);
   Vec3 dir = glm::normalize(n->Rotation() * local);
   return {n->Position(), dir};
@@ -70,7 +78,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 wp) const {
     nx = local.x / hw;
     ny = local.y / hh;
   } else {
-    float t = std::tan(glm::radians(FieldOfView) * 0.5f);
+    float t = Math::Tan(glm::radians(FieldOfView) * 0.5f);
     float z = local.z != 0 ? local.z : 1e-6f;
     nx = local.x / (z * t * Aspect());
     ny = local.y / (z * t);

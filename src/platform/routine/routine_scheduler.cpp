@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/state_digest.h"
+
 namespace crease {
 
 Routine::Handle RoutineScheduler::Leaf(Routine::Handle h) {
@@ -70,6 +72,19 @@ void RoutineScheduler::StopOwnedBy(ObjectId owner) {
   for (auto& e : _entries)
     if (e.hasOwner && e.owner == owner) e.stopped = true;
   Sweep();
+}
+
+void RoutineScheduler::AddClocksTo(StateDigest& digest) const {
+  for (const Entry& e : _entries) {
+    if (e.stopped || !e.handle || e.handle.promise().done) continue;
+    const RoutineWait& w = Leaf(e.handle).promise().wait;
+    digest.Add(e.id);
+    digest.Add(static_cast<int>(w.kind));
+    digest.Add(w.seconds);
+    digest.Add(w.stamped);
+    digest.Add(w.startTime);
+    digest.Add(w.startFrame);
+  }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

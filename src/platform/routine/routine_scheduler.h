@@ -8,6 +8,8 @@
 
 namespace crease {
 
+class StateDigest;
+
 class RoutineScheduler {
  public:
   /// Starts a routine at once (it runs until its first wait). `owner` may be null.
@@ -18,6 +20,9 @@ class RoutineScheduler {
   void StopOwnedBy(ObjectId owner);
   bool IsRunning(RoutineHandle handle) const;
   size_t Count() const;
+  /// Adds the clock of every running routine (its id, what its innermost level waits for and
+  /// since when) to `digest`, in start order.
+  void AddClocksTo(StateDigest& digest) const;
 
   /// Routine phase of a frame: resumes every routine whose wait is over.
   void RunFrame(double now, uint64_t frame);

@@ -10,10 +10,33 @@
 
 namespace crease {
 
+namespace {
+
+// The 128-bit product a * b as two halves, in 32-bit pieces (no compiler extension needed).
+void MultiplyWide(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low) {
+  const uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  low = (middle << 32) | (p00 & 0xffffffffu);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+}  // namespace
+
 int Random::RangeInclusive(int min, int max) {
   if (max < min) std::swap(min, max);
-  std::uniform_int_distribution<int> d(min, max);
-  return d(_engine);
+  // Written out rather than std::uniform_int_distribution, whose draws differ between
+  // standard libraries (the browser build's is not the desktop's). This is the multiply-and-
+  // reject method on the 128-bit product, the one the desktop's library uses, so the draws
+  // every saved run and test was made with stay as they were.
+  const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min)) + 1;
+  uint64_t high, low;
+  MultiplyWide(_engine(), range, high, low);
+  if (low < range) {
+    const uint64_t threshold = (0 - range) % range;
+    while (low < threshold) MultiplyWide(_engine(), range, high, low);
+  }
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(high));
 }
 
 float Random::Range(float min, float max) {

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "platform/tween/tween.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 namespace {
@@ -60,11 +61,11 @@ float Evaluate(Ease ease, float t) {
     case Ease::InQuint: return Pow(t, 5);
     case Ease::OutQuint: return 1 - Pow(1 - t, 5);
     case Ease::InOutQuint: return InOutPow(t, 5);
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return (1 - std::cos(t * kPi)) / 2;
-    case Ease::InExpo: return std::exp2(10 * t - 10);
-    case Ease::OutExpo: return 1 - std::exp2(-10 * t);
+    case Ease::InSine: return 1 - Math::Cos(t * kPi / 2);
+    case Ease::OutSine: return Math::Sin(t * kPi / 2);
+    case Ease::InOutSine: return (1 - Math::Cos(t * kPi)) / 2;
+    case Ease::InExpo: return Math::Exp2(10 * t - 10);
+    case Ease::OutExpo: return 1 - Math::Exp2(-10 * t);
     case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
     case Ease::OutBack: {
       float u = t - 1;
@@ -81,9 +82,9 @@ float Evaluate(Ease ease, float t) {
     }
     case Ease::OutBounce: return OutBounce(t);
     case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutElastic: return std::exp2(-10 * t) * std::sin((10 * t - 0.75f) * (2 * kPi / 3)) + 1;
-    case Ease::Flash: return std::sin(kPi * t);
-    case Ease::InFlash: return std::sin(kPi * t * t);
+    case Ease::OutElastic: return Math::Exp2(-10 * t) * Math::Sin((10 * t - 0.75f) * (2 * kPi / 3)) + 1;
+    case Ease::Flash: return Math::Sin(kPi * t);
+    case Ease::InFlash: return Math::Sin(kPi * t * t);
   }
   return t;
 }

@@ -12,6 +12,9 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/core/state_digest.h"
+#include "platform/math/portable_math.h"
+
 namespace crease {
 namespace {
 
@@ -55,7 +58,7 @@ T Mix(T a, T b, float e) {
 Quat SlerpExact(Quat a, Quat b, float e) {
   if (e == 1) return b;
   if (e == 0) return a;
-  return glm::slerp(a, b, e);
+  return Slerp(a, b, e);
 }
 
 // q^n by squaring: incremental rotation loops stay cheap after hours of looping.
@@ -564,7 +567,7 @@ struct TweenService::Impl {
     float x = t * static_cast<float>(segments);
     int k = std::min(static_cast<int>(x), segments - 1);
     float f = x - static_cast<float>(k);
-    float w = (1 - std::cos(kPi * f)) / 2;  // eases in and out of every swing
+    float w = (1 - Math::Cos(kPi * f)) / 2;  // eases in and out of every swing
     Vec3 p = Swing(tw, k, n), q = Swing(tw, k + 1, n);
     return p + (q - p) * w;
   }
@@ -572,7 +575,7 @@ struct TweenService::Impl {
   static Vec3 PunchOffset(const Tween& tw, float t) {
     if (!(t > 0) || t >= 1) return Vec3(0);
     const float halves = static_cast<float>(std::max(1, 2 * tw.count));
-    float s = std::sin(kPi * halves * t);
+    float s = Math::Sin(kPi * halves * t);
     if (s < 0) s *= tw.param;
     // Full strength up to the first peak, then dying out linearly to the end.
     const float firstPeak = 1 / (2 * halves);
@@ -1290,6 +1293,28 @@ int TweenService::CountOf(const Object* target) const {
 }
 
 int TweenService::ActiveCount() const { return _impl->aliveCount; }
+
+void TweenService::AddClocksTo(StateDigest& digest) const {
+  digest.Add(_impl->aliveCount);
+  for (uint32_t s = 0; s < _impl->slotCount; ++s) {
+    if (!_impl->Alive(s)) continue;
+    const Hot& h = _impl->H(s);
+    const Tween& tw = _impl->At(s);
+    digest.Add(s);
+    digest.Add(static_cast<uint32_t>(h.kind));
+    digest.Add(h.loop);
+    digest.Add(h.time);
+    digest.Add(tw.delay);
+    digest.Add(h.duration);
+    digest.Add(h.loops);
+    digest.Add(static_cast<uint32_t>(h.ease));
+    digest.Add(static_cast<uint32_t>(h.flags));
+    if (tw.extra) {
+      digest.Add(tw.extra->playhead);
+      digest.Add(tw.extra->loop);
+    }
+  }
+}
 
 namespace {
 

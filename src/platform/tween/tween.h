@@ -39,6 +39,7 @@
 namespace crease {
 
 class SceneNode;
+class StateDigest;
 class TweenService;
 
 /// Eases map the time fraction t in [0, 1] to the eased fraction e. Every ease gives
@@ -253,6 +254,10 @@ class TweenService {
   int CountOf(const Object* target) const;
   /// Number of active tweens, sequences and the tweens inside them included.
   int ActiveCount() const;
+  /// Adds the clock of every live tween (kind, loop, seconds into it, delay, duration, loops,
+  /// ease) and the sequences' playheads to `digest`, in slot order: two runs that started
+  /// and advanced the same tweens add the same.
+  void AddClocksTo(StateDigest& digest) const;
 
   /// Advances every tween by dt seconds (the world calls this once per frame, in the tween
   /// phase). Must not be called from inside a tween callback.

@@ -12,6 +12,7 @@
 #include "platform/ui/safe_area.h"
 #include "platform/ui/ui_enum.h"
 #include "platform/ui/ui_system.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -41,7 +42,7 @@ float Canvas::ScaleFactor() const {
   float sy = screen.y / ReferenceSize.y;
   if (Scaling == ScaleMode::FitReference) return std::min(sx, sy);
   float m = std::clamp(Match, 0.0f, 1.0f);
-  return std::exp2(Lerp(std::log2(sx), std::log2(sy), m));
+  return Math::Exp2(Lerp(Math::Log2(sx), Math::Log2(sy), m));
 }
 
 Vec2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }

@@ -9,6 +9,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enum.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -189,7 +190,7 @@ void Image::BuildMesh(std::vector<UiVertex>& out) const {
   float a0 = startAngle[std::clamp(FillOrigin, 0, 3)];
   float sweep = 2 * pi * _fillAmount * (FillClockwise ? -1.0f : 1.0f);
   auto edgePoint = [&](float a) {
-    Vec2 d{std::cos(a), std::sin(a)};
+    Vec2 d{Math::Cos(a), Math::Sin(a)};
     float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
     float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
     return c + d * std::min(tx, ty);
@@ -202,7 +203,7 @@ void Image::BuildMesh(std::vector<UiVertex>& out) const {
   float cornerAngles[4];
   for (int k = 0; k < 4; ++k) {
     Vec2 corner{k == 0 || k == 3 ? half.x : -half.x, k < 2 ? half.y : -half.y};
-    cornerAngles[k] = std::atan2(corner.y, corner.x);
+    cornerAngles[k] = Math::Atan2(corner.y, corner.x);
   }
   float between[4];
   size_t passed = 0;

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_enum.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -68,18 +69,18 @@ Vec3 ParticleSystem::RandomDirection(Vec3 axis, float spreadDegrees) {
   Vec3 a = len > 1e-6f ? axis / len : Vec3(0, 1, 0);
   float half = std::clamp(spreadDegrees, 0.0f, 360.0f) * 0.5f * kPi / 180.0f;
   if (Planar) {
-    float base = std::atan2(a.y, a.x);
+    float base = Math::Atan2(a.y, a.x);
     float ang = base + (Random01() * 2 - 1) * half;
-    return {std::cos(ang), std::sin(ang), 0};
+    return {Math::Cos(ang), Math::Sin(ang), 0};
   }
   // Uniform over the spherical cap of half-angle `half` around the axis.
-  float cosT = 1 - Random01() * (1 - std::cos(std::min(half, kPi)));
+  float cosT = 1 - Random01() * (1 - Math::Cos(std::min(half, kPi)));
   float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
   float phi = Random01() * 2 * kPi;
   Vec3 ref = std::abs(a.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
   Vec3 u = glm::normalize(glm::cross(ref, a));
   Vec3 v = glm::cross(a, u);
-  return a * cosT + (u * std::cos(phi) + v * std::sin(phi)) * sinT;
+  return a * cosT + (u * Math::Cos(phi) + v * Math::Sin(phi)) * sinT;
 }
 
 crease::Color ParticleSystem::ColorAt(float t) const {
@@ -138,7 +139,7 @@ void ParticleSystem::Emit(int count) {
       case Shape::Circle: {
         float ang = Random01() * 2 * kPi;
         float rad = Radius * std::sqrt(Random01());
-        Vec3 out{std::cos(ang), std::sin(ang), 0};
+        Vec3 out{Math::Cos(ang), Math::Sin(ang), 0};
         p.position = out * rad;
         dir = ConeAngle > 0 ? RandomDirection(out, ConeAngle) : out;
         break;

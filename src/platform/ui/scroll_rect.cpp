@@ -6,6 +6,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/math/portable_math.h"
 
 namespace crease {
 
@@ -126,13 +127,13 @@ void ScrollRect::OnFrame() {
   if (offset < 0 || offset > range) {
     // Past an end: spring back, closing most of the gap each spring time.
     const float edge = offset < 0 ? 0.0f : range;
-    const float keep = std::exp(-dt * 4.6f / std::max(SpringSeconds, 1e-3f));
+    const float keep = Math::Exp(-dt * 4.6f / std::max(SpringSeconds, 1e-3f));
     offset = edge + (offset - edge) * keep;
     if (std::abs(offset - edge) < 0.5f) offset = edge;
     _velocity = 0;
   } else if (_velocity != 0) {
     offset += _velocity * dt;
-    _velocity *= std::pow(std::clamp(DecelerationRate, 0.0f, 1.0f), dt);
+    _velocity *= Math::Pow(std::clamp(DecelerationRate, 0.0f, 1.0f), dt);
     if (std::abs(_velocity) < kRestSpeed) _velocity = 0;
     // Coasting into an end stops there.
     if (offset < 0 || offset > range) {
