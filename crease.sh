@@ -87,10 +87,12 @@ need_npm() {
   command -v npm >/dev/null 2>&1 || install_packages npm
 }
 
-# The browser build: the game page staged in build/web/site (incremental after the first).
+# The browser build: the game page staged in build/web/site (incremental after the first),
+# and the driver built for node that the native one is compared with (e2e.wasm_determinism).
 build_web() {
   cmake --preset web >&2
   cmake --build build/web >&2
+  cmake --build build/web --target crease_node >&2
 }
 
 # The browser build and its test driver, one stage of `test`.
@@ -216,8 +218,8 @@ run_fuzz() {
 run_asan_suite() {
   build asan
   # The browser tests drive the browser build, which the sanitizers do not instrument; they
-  # run in the ci stage.
-  run_ctest asan -E '^web\.(browser|phone_screens|delivery)$'
+  # run in the ci stage, as does the comparison of the native driver with the browser build's.
+  run_ctest asan -E '^(web\.(browser|phone_screens|delivery)|e2e\.wasm_determinism)$'
 }
 
 # Long seeded soak runs of the driver (CREASE_SOAK_HOURS simulated hours each, default 2),
@@ -255,6 +257,8 @@ case "$cmd" in
     stage "the build with warnings as errors" build ci
     if command -v emcc >/dev/null 2>&1; then
       stage "the browser build" build_web_for_tests
+      # Built just now: the native-against-wasm comparison must run, not skip.
+      export CREASE_REQUIRE_WASM_DRIVER=1
     fi
     stage "every test" run_ctest ci
     stage "the whole suite under address and undefined-behaviour sanitizers" run_asan_suite

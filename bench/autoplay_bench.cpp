@@ -6,10 +6,18 @@
 //   then any plate still flat), the level end's next button clicked, every ad watched to its
 //   end, theme screens kept and popups closed — until the order runs out.
 // - The fixture puzzles opened on their own and solved the same way (no game flow around them).
+//
+// With CREASE_AUTOPLAY_SCRIPT=FILE the whole-game run also writes every command it gives, one
+// line each, as a script for `crease headless` (its options in the header): the same game
+// played through the program, for timing the whole command and for comparing the native
+// driver with the browser build's (tests/e2e/wasm_determinism.sh). CREASE_AUTOPLAY_LEVELS=N
+// stops that run after N levels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +36,7 @@ namespace crease {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+constexpr const char* kNow = "2026-01-01T12:00:00+00:00";
 
 const char* const kPuzzles[] = {"Fixture_WorkedOrder", "Fixture_Locking", "Fixture_NoOrder", "Fixture_Attachment"};
 
@@ -40,14 +49,17 @@ struct Bot {
   explicit Bot(std::shared_ptr<PreferenceStore> store = nullptr) {
     App::Options options;
     options.Store = std::move(store);
-    options.Now = DateTime::Parse("2026-01-01T12:00:00+00:00").value;
+    options.Now = DateTime::Parse(kNow).value;
     app = App::Create(options, error);
     if (!app) return;
     for (auto& onCreated : DriverHooks::Global().OnAppCreated) onCreated(*app);
     driver = std::make_unique<HeadlessDriver>(*app, kDt, log);
   }
 
+  std::ofstream* script = nullptr;  // where the commands go when recording
+
   Json Do(const Json& command) {
+    if (script) *script << command.dump() << '\n';
     Json answer = driver->Execute(command);
     log->Clear();
     return answer;
@@ -137,12 +149,16 @@ struct Bot {
   }
 
   // Boots and plays the default order through; answers the levels won.
-  int PlayGame() {
+  int PlayGame(size_t maxLevels = 0) {
     if (!Do({{"op", "boot"}})["ok"].get<bool>()) return 0;
     int won = 0;
     const size_t levels = ConfigGame::LevelOrderList.size();
     // Theme-unlock runs add levels of their own to the order's.
     for (size_t i = 0; i < 2 * levels; ++i) {
+      if (maxLevels > 0 && i == maxLevels) {
+        stop = "CREASE_AUTOPLAY_LEVELS levels played";
+        break;
+      }
       if (Active("LevelComingSoon")) {
         stop = "the closing screen after the last level";
         break;
@@ -211,14 +227,27 @@ void BM_AutoplayWholeGame(benchmark::State& state) {
   double seconds = 0;
   int won = 0;
   std::string lastStop;
+  const char* scriptPath = std::getenv("CREASE_AUTOPLAY_SCRIPT");
+  const char* levelsText = std::getenv("CREASE_AUTOPLAY_LEVELS");
+  const size_t maxLevels = levelsText ? static_cast<size_t>(std::strtoul(levelsText, nullptr, 10)) : 0;
   for (auto _ : state) {
     Bot bot(std::make_shared<MemoryPreferenceStore>());
     if (!bot.app) {
       state.SkipWithError(bot.error.c_str());
       return;
     }
+    std::ofstream script;
+    if (scriptPath) {
+      script.open(scriptPath, std::ios::binary | std::ios::trunc);
+      if (!script) {
+        state.SkipWithError("cannot write CREASE_AUTOPLAY_SCRIPT");
+        return;
+      }
+      script << "# options: --now " << kNow << "\n# The whole-game autoplay of bench/autoplay_bench.cpp, as it played.\n";
+      bot.script = &script;
+    }
     const auto start = std::chrono::steady_clock::now();
-    won = bot.PlayGame();
+    won = bot.PlayGame(maxLevels);
     lastStop = bot.stop;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames += bot.Frame();

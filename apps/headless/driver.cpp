@@ -11,6 +11,7 @@
 #include "headless/driver_hooks.h"
 #include "headless/hooks/game_hooks.h"
 #include "platform/audio/audio_device.h"
+#include "platform/core/state_digest.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/store/preference_store.h"
+#include "platform/tween/tween.h"
 
 namespace crease {
 
@@ -112,6 +114,24 @@ Json FromHook(const HookAnswer& a) {
   return out;
 }
 
+// Every node's name, activity, local pose and components (type, enabled), depth first.
+void AddPoses(StateDigest& digest, const SceneNode& node) {
+  digest.Add(node.Name());
+  digest.Add(node.ActiveSelf());
+  const Vec3 p = node.LocalPosition(), s = node.LocalScale();
+  const Quat q = node.LocalRotation();
+  for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) digest.Add(v);
+  digest.Add(static_cast<uint64_t>(node.ComponentCount()));
+  for (size_t i = 0; i < node.ComponentCount(); ++i) {
+    const Component* comp = node.ComponentAt(i);
+    if (!comp || comp->IsDestroying()) continue;
+    digest.Add(comp->TypeName());
+    digest.Add(comp->Enabled());
+  }
+  digest.Add(static_cast<uint64_t>(node.ChildCount()));
+  for (size_t i = 0; i < node.ChildCount(); ++i) AddPoses(digest, *node.Child(i));
+}
+
 Json TreeOf(const SceneNode& node) {
   Json children = Json::array();
   for (size_t i = 0; i < node.ChildCount(); ++i) children.push_back(TreeOf(*node.Child(i)));
@@ -175,6 +195,7 @@ Json HeadlessDriver::Dispatch(const std::string& op, const Json& c) {
   if (op == "ad") return Ad(c);
   if (op == "pause" || op == "resume" || op == "quit") return Lifecycle(op);
   if (op == "time") return Time();
+  if (op == "hash") return Hash();
   throw CommandError("unknown op '" + op + "'");
 }
 
@@ -424,6 +445,40 @@ Json HeadlessDriver::Time() {
   out["frame"] = world.FrameCount();
   out["seconds"] = world.Time();
   out["now"] = Clock::Now(&world).ToIsoString();
+  return out;
+}
+
+Json HeadlessDriver::Hash() {
+  World& world = _app.GetWorld();
+  StateDigest poses, puzzle, records, clocks;
+  for (SceneNode* root : world.AllRoots()) AddPoses(poses, *root);
+  // The puzzle and the records as the driver reports them: their answers hold every value
+  // at full float precision, and they are the same text wherever the state is the same.
+  if (std::optional<Json> p = DriverHooks::Global().DescribePuzzle(_app)) puzzle.Add(p->dump());
+  for (const char* record : {"user", "settings", "progress"}) {
+    HookAnswer a = DriverHooks::Global().GetRecord(_app, record);
+    records.Add(a.Ok ? a.Fields.dump() : std::string());
+  }
+  PreferenceStore& store = _app.Store();
+  for (const std::string& key : store.Keys()) {
+    records.Add(key);
+    records.Add(store.Get(key).value_or(""));
+  }
+  clocks.Add(world.FrameCount());
+  clocks.Add(world.Time());
+  clocks.Add(Clock::Now(&world).ToIsoString());
+  std::mt19937_64 next = world.Rand().Engine();  // the next draw, read from a copy
+  clocks.Add(static_cast<uint64_t>(next()));
+  world.Tweens().AddClocksTo(clocks);
+  world.Routines().AddClocksTo(clocks);
+  StateDigest all;
+  for (const StateDigest* part : {&poses, &puzzle, &records, &clocks}) all.Add(part->Value());
+  Json out = Ok();
+  out["hash"] = all.Hex();
+  out["poses"] = poses.Hex();
+  out["puzzle"] = puzzle.Hex();
+  out["records"] = records.Hex();
+  out["clocks"] = clocks.Hex();
   return out;
 }
 

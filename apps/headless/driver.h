@@ -91,6 +91,7 @@ class HeadlessDriver {
   Json Ad(const Json& c);
   Json Lifecycle(const std::string& op);
   Json Time();
+  Json Hash();
 
   App& _app;
   float _dt;
