@@ -214,9 +214,19 @@ try {
   console.log(`one reload after a rebuild runs the new build (${first} -> ${second})`);
   // A page left open on that build while the site is rebuilt again learns of the update.
   const third = rebuild('two');
-  await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
+  // Ask the worker to look for it as the page's own timer would, but every few seconds: a
+  // check made while the previous build's worker is still installing is dropped by the browser.
   await waitFor(p, 'the open page did not say "Update ready"', (ready) => ready, 60000,
-                (q) => q.evaluate(() => window.crease.updateReady()));
+                (q) => q.evaluate(async () => {
+                  if (window.crease.updateReady()) return true;
+                  const now = Date.now();
+                  if (!(now - (window.__lastUpdateCheck || 0) < 3000)) {
+                    window.__lastUpdateCheck = now;
+                    const r = await navigator.serviceWorker.getRegistration();
+                    if (r) await r.update().catch(() => {});
+                  }
+                  return window.crease.updateReady();
+                }));
   const button = await p.evaluate(() => {
     const box = document.getElementById('update');
     const b = document.getElementById('update-now').getBoundingClientRect();
