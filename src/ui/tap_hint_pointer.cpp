@@ -5,16 +5,20 @@
 #include <optional>
 #include <vector>
 
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "puzzle/attachment_behavior.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
+#include "puzzle/attachment_behavior.h"
 #include "puzzle/fold_plate_controller.h"
 #include "puzzle/fold_plate_group_controller.h"
 #include "puzzle/order_win_fold_plate.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/pointer_down_raycast_trigger.h"
 
 namespace crease {
@@ -55,6 +59,12 @@ std::optional<UiRect> ScreenBounds(const Camera& camera, const BoxCollider& box)
 
 bool Overlap(const UiRect& a, const UiRect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+void Grow(std::optional<UiRect>& bounds, const UiRect& r) {
+  if (!bounds) bounds = r;
+  bounds->min = glm::min(bounds->min, r.min);
+  bounds->max = glm::max(bounds->max, r.max);
 }
 
 }  // namespace
@@ -107,9 +117,74 @@ bool TapHintPointer::PointedScreenPoint(Vec2& out) const {
   return !first;
 }
 
+void TapHintPointer::ShowWords(bool shown) {
+  if (shown == _wordsShown) return;
+  _wordsShown = shown;
+  for (SceneNode* child : Node()->Children())
+    if (child != Hand.Get() && child != Ring.Get())
+      for (Graphic* g : child->GetComponentsInChildren<Graphic>(true)) g->SetEnabled(shown);
+}
+
+void TapHintPointer::PlaceWords(const Camera& camera, const FoldPlateGroupController& group) {
+  RectTransform* self = RectTransform::Of(Node());
+  SceneNode* hud = Node()->Parent();
+  if (!self || !hud) return;
+  if (!_restPosition) _restPosition = self->AnchoredPosition();
+  self->SetAnchoredPosition(*_restPosition);
+  // The words' extent: their backing plate (the words fit on it), or the words' own boxes.
+  std::optional<UiRect> words, boxes, puzzle;
+  for (SceneNode* child : Node()->Children())
+    if (child != Hand.Get() && child != Ring.Get() && child->ActiveSelf())
+      if (RectTransform* rt = RectTransform::Of(child)) Grow(child->GetComponent<Image>() ? words : boxes, rt->ScreenRect());
+  if (!words) words = boxes;
+  // Everything of the puzzle a player sees: plates (locked ones too) and tabs.
+  for (BoxCollider* box : group.Node()->GetComponentsInChildren<BoxCollider>(true))
+    if (auto r = ScreenBounds(camera, *box)) Grow(puzzle, *r);
+  if (!words || !puzzle) return ShowWords(true);
+  // The rest of the interface as drawn now.
+  std::vector<UiRect> controls;
+  hud->ForEachInSubtree([&](SceneNode* n) {
+    Graphic* g = n->GetComponent<Graphic>();
+    if (!g || !g->Enabled() || !n->ActiveInHierarchy() || g->EffectiveColor().a <= 0) return;
+    for (SceneNode* up = n; up; up = up->Parent())
+      if (up == Node()) return;
+    if (RectTransform* rt = RectTransform::Of(n)) controls.push_back(rt->ScreenRect());
+  });
+  World& world = GetWorld();
+  const Input& input = world.GetInput();
+  const FramingScreen screen{input.ScreenWidth(), input.ScreenHeight(), input.SafeAreaInsets()};
+  const auto* framing = world.FindComponent<PuzzleFraming>();
+  const FramingLayout layout = framing ? framing->Layout : FramingLayout{};
+  const float scale = InterfaceScale(screen, layout);
+  const float low = screen.Insets.w + layout.BottomBand * scale;  // above the banner strip
+  const float high = static_cast<float>(screen.Height) - screen.Insets.z;
+  const float gap = 0.5f * layout.Margin * scale;
+  auto fits = [&](float dy) {
+    const UiRect r{words->min + Vec2(0, dy), words->max + Vec2(0, dy)};
+    if (Overlap(r, *puzzle)) return false;
+    if (dy == 0) return true;  // the hint's own place is the interface's to give
+    if (r.min.y < low || r.max.y > high) return false;
+    return std::none_of(controls.begin(), controls.end(), [&](const UiRect& c) { return Overlap(r, c); });
+  };
+  // Its own place when the puzzle leaves it free, else the nearer of just below and just
+  // above the puzzle, else nowhere.
+  std::optional<float> move;
+  const float down = puzzle->min.y - gap - words->max.y, up = puzzle->max.y + gap - words->min.y;
+  if (fits(0)) move = 0.0f;
+  else if (fits(down) && (-down <= up || !fits(up))) move = down;
+  else if (fits(up)) move = up;
+  if (!move) return ShowWords(false);
+  const float pixelsPerUnit = self->ScreenRect().Height() / std::max(1.0f, self->Size().y);
+  self->SetAnchoredPosition(*_restPosition + Vec2(0, *move / std::max(1e-6f, pixelsPerUnit)));
+  ShowWords(true);
+}
+
 void TapHintPointer::OnFrame() {
   Vec2 target;
   if (!PointedScreenPoint(target)) return;
+  if (Camera* camera = Camera::Main(GetWorld()))
+    if (FoldPlateController* plate = Pointed())
+      if (FoldPlateGroupController* group = plate->Group()) PlaceWords(*camera, *group);
   SceneNode* hand = Hand.Get();
   SceneNode* ring = Ring.Get();
   RectTransform* handRect = hand ? RectTransform::Of(hand) : nullptr;

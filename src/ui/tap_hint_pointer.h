@@ -3,12 +3,18 @@
 // accepted order folds first, free to fold, at a point of it that a tap reaches and where the
 // hand leaves every tab in sight. While the hint shows they follow that plate on screen
 // (wherever the camera frames the puzzle), and the hand taps: it lifts and comes down on the
-// plate about once a second while the ring swells under it. The hint's words stay put.
+// plate about once a second while the ring swells under it. The hint's words (every other
+// child) keep their place unless the puzzle lies under it; then they go just below or just
+// above the puzzle where the interface leaves room, and out of sight where there is none.
+#include <optional>
+
 #include "platform/scene/component.h"
 
 namespace crease {
 
+class Camera;
 class FoldPlateController;
+class FoldPlateGroupController;
 
 class TapHintPointer : public Component {
   CREASE_COMPONENT(TapHintPointer)
@@ -25,6 +31,15 @@ class TapHintPointer : public Component {
   FoldPlateController* Pointed() const;
   /// Where the pointed plate is on screen (pixels, origin bottom left); false without one.
   bool PointedScreenPoint(Vec2& out) const;
+  /// Whether the words are drawn (false while no free place for them exists).
+  bool WordsShown() const { return _wordsShown; }
+
+ private:
+  void PlaceWords(const Camera& camera, const FoldPlateGroupController& group);
+  void ShowWords(bool shown);
+
+  std::optional<Vec2> _restPosition;  // the hint's own anchored position
+  bool _wordsShown = true;
 };
 
 }  // namespace crease
