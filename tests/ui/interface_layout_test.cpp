@@ -228,6 +228,23 @@ TEST_F(TouchAreas, EveryControlOfTheHudTheLevelEndAndEachPopupIsThumbSizedOnASma
     ExpectThumbSized(popup, popup->Name());
   }
 }
+
+// The closing screen's promotion card, in its pager: its play button.
+TEST_F(TouchAreas, ClosingScreenCardPlayButtonIsThumbSizedOnASmallPhone) {
+  Start();
+  auto doc = resources->LoadJson("Scenes/LevelComingSoon");
+  ASSERT_NE(doc, nullptr);
+  SceneLoadResult closing = SceneFile::Instantiate(*world, resources.get(), *doc, "LevelComingSoon", nullptr);
+  ASSERT_TRUE(closing.ok) << closing.ErrorText();
+  SceneNode* pager = world->Find("Canvas/CrossSnapAd");
+  ASSERT_NE(pager, nullptr);
+  SceneNode* card = SceneFile::InstantiateTemplate(*world, *resources, "Prefabs/ItemSnapAd", world->Find("Canvas/CrossSnapAd/Pager/Content"));
+  ASSERT_NE(card, nullptr);
+  Frames(1);  // the closing screen hides its pager while no cards are configured: show it
+  pager->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(ExpectThumbSized(card, "closing screen card"), 1);
+}
 // The bands the camera keeps free for the interface are the interface's own: while a level is
 // played, nothing the HUD shows (buttons, title, progress dots) reaches into the part of the
 // screen the puzzle is framed in, on phones, a tablet and a landscape window.
