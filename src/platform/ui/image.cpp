@@ -54,22 +54,10 @@ void Image::SetSprite(std::string path) { Sprite = std::move(path); }
 void Image::SetTexture(std::shared_ptr<const Texture> texture) {
   if (!texture) return;
   Sprite = texture->path;
-  _loadedPath = Sprite;
-  _texture = std::move(texture);
-  _loadTried = true;
+  _texture.Set(Sprite, std::move(texture));
 }
 
-std::shared_ptr<const Texture> Image::GetTexture() const {
-  if (_loadedPath != Sprite) {
-    _loadedPath = Sprite;
-    _texture.reset();
-    _loadTried = false;
-  }
-  if (_texture || _loadTried || Sprite.empty()) return _texture;
-  _loadTried = true;  // a missing picture is reported once, not every frame
-  if (auto* res = GetWorld().GetService<Resources>()) _texture = res->LoadTexture(Sprite);
-  return _texture;
-}
+std::shared_ptr<const Texture> Image::GetTexture() const { return _texture.Get(GetWorld(), Sprite); }
 
 Vec4 Image::Border() const {
   auto t = GetTexture();

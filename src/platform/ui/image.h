@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprite_texture.h"
 
 namespace crease {
 
@@ -74,9 +75,7 @@ class Image : public Graphic {
 
  private:
   float _fillAmount = 1;
-  mutable std::shared_ptr<const Texture> _texture;
-  mutable std::string _loadedPath;
-  mutable bool _loadTried = false;
+  mutable SpriteTexture _texture;
 };
 
 }  // namespace crease

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/resources/resources.h"
-#include "platform/resources/texture.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_enum.h"
@@ -228,16 +226,6 @@ void ParticleSystem::OnFrame() {
   Simulate(GetWorld().DeltaTime());
 }
 
-std::shared_ptr<const Texture> ParticleSystem::GetTexture() const {
-  if (_loadedSprite != Sprite) {
-    _loadedSprite = Sprite;
-    _texture.reset();
-    _loadTried = false;
-  }
-  if (_texture || _loadTried || Sprite.empty()) return _texture;
-  _loadTried = true;  // a missing picture is reported once, not every frame
-  if (auto* res = GetWorld().GetService<Resources>()) _texture = res->LoadTexture(Sprite);
-  return _texture;
-}
+std::shared_ptr<const Texture> ParticleSystem::GetTexture() const { return _texture.Get(GetWorld(), Sprite); }
 
 }  // namespace crease

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprite_texture.h"
 
 namespace crease {
 
@@ -125,9 +126,7 @@ class ParticleSystem : public Graphic {
   void OnFrame() override;
 
  private:
-  mutable std::shared_ptr<const Texture> _texture;
-  mutable std::string _loadedSprite;
-  mutable bool _loadTried = false;
+  mutable SpriteTexture _texture;
   float Random01();
   float RandomRange(Vec2 range);
   Vec3 RandomDirection(Vec3 axis, float spreadDegrees);
