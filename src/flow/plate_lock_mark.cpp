@@ -1,12 +1,11 @@
 #include "flow/plate_lock_mark.h"
 
-#include <cmath>
-
 #include "data/base_controller.h"
 #include "data/data_resources.h"
 #include "data/application_root.h"
 #include "platform/input/event_system.h"
 #include "platform/input/input.h"
+#include "platform/math/portable_math.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -109,7 +108,7 @@ void PlateLockMark::Wiggle() {
              [ref, rest](float t) {
                // A shake that dies away: three swings about the plate's up axis.
                if (SceneNode* n = ref.Get())
-                 n->SetLocalEuler(rest + Vec3(0, kWiggleDegrees * std::sin(t * 6 * 3.14159265f) * (1 - t), 0));
+                 n->SetLocalEuler(rest + Vec3(0, kWiggleDegrees * Math::Sin(t * 6 * 3.14159265f) * (1 - t), 0));
              })
       .SetEase(Ease::Linear)
       .SetTarget(node);

@@ -1,11 +1,11 @@
 #include "ui/tap_hint_pointer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/math/portable_math.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_node.h"
@@ -190,7 +190,7 @@ void TapHintPointer::OnFrame() {
   RectTransform* handRect = hand ? RectTransform::Of(hand) : nullptr;
   const float scale = handRect ? handRect->ScreenRect().Width() / std::max(1.0f, handRect->Size().x) : 1.0f;
   // 0 while the finger is down on the plate, 1 at the top of its lift.
-  const float phase = 0.5f - 0.5f * std::cos(2 * 3.14159265f * static_cast<float>(GetWorld().Time()) / kTapPeriod);
+  const float phase = 0.5f - 0.5f * Math::Cos(2 * 3.14159265f * static_cast<float>(GetWorld().Time()) / kTapPeriod);
   if (ring) {
     ring->SetPosition(Vec3(target, ring->Position().z));
     const float swell = 1.0f + 0.15f * (1 - phase);

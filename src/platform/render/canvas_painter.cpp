@@ -1,7 +1,6 @@
 #include "platform/render/canvas_painter.h"
 
-#include <cmath>
-
+#include "platform/math/portable_math.h"
 #include "platform/render/ui_painter.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
@@ -69,7 +68,7 @@ void CanvasPainter::PaintGraphic(Graphic& graphic, UiPainter& painter) {
       const Color c(p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a);
       if (c.a <= 0 || p.size <= 0) continue;
       const float a = glm::radians(p.rotation), h = p.size * 0.5f;
-      const Vec2 x(std::cos(a) * h, std::sin(a) * h), y(-x.y, x.x), o(p.position.x, p.position.y);
+      const Vec2 x(Math::Cos(a) * h, Math::Sin(a) * h), y(-x.y, x.x), o(p.position.x, p.position.y);
       const Vec2 corners[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
       painter.QuadCorners(corners, uvs, texture, c);
     }
