@@ -53,7 +53,6 @@ class AttachmentRig {
   /// Stops the running turn where it stands; its completion does not run.
   void KillTurn();
   bool IsTurning() const { return _tweenRotateAround.IsActive(); }
-  const TweenHandle& RunningTurn() const { return _tweenRotateAround; }
 
  private:
   void RotateAroundPrc(float value);

@@ -63,7 +63,6 @@ class FoldPlateController : public Component {
 
   // --- read access for the driver and tests --------------------------------------------
   FoldPlateGroupController* Group() const;
-  int NumLockingPlateFolded() const { return _numLockingPlateFolded; }
   /// The fold line's renderer is on (false without a fold line).
   bool IsFoldLineVisible() const;
 

@@ -62,7 +62,6 @@ class FoldPlateGroupController : public Component {
   // --- read access for the driver and tests --------------------------------------------
   bool IsUndoing() const { return _isUndoing; }
   bool IsIgnoreClick() const { return _isIgnoreClick; }
-  bool IsFirstTapToFold() const { return _isFirstTapToFold; }
 
   void Reflect(Reflector& r) override;
 

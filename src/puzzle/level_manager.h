@@ -46,7 +46,6 @@ class LevelManager : public Component {
   /// `LoadPuzzle(0)` builds the document's puzzle, `file` naming it in the loader's messages.
   /// Null goes back to the level order.
   void PlayLevelDocument(std::shared_ptr<const Json> doc, std::string file);
-  bool HasLevelDocument() const { return _document != nullptr; }
   /// Index of the puzzle of this name (a level name of the order, the last part of a listed
   /// template path, or a scene puzzle's node name in editor mode); -1 when there is none.
   int IndexOfLevel(const std::string& name) const;

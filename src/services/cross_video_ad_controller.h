@@ -39,7 +39,6 @@ class CrossVideoAdController : public CrossAdController {
   void SetRateDefault(std::vector<int> list) { ListProductRate = std::move(list); }
   void Show();
   void Hide();
-  const std::optional<ProductVideoAd>& ChosenProduct() const { return _productVideoAd; }
 
  protected:
   void OnCreate() override;

@@ -42,8 +42,6 @@ class AudioController : public BaseController {
 
   /// The music loop is considered playing.
   bool IsMusicPlaying() const { return _isPlaying; }
-  /// A non-click effect started less than one click window ago.
-  bool HaveOtherSoundPlay() const { return _haveOtherSoundPlay; }
 
  protected:
   void OnFirstFrame() override;

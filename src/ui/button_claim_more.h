@@ -24,7 +24,6 @@ class ButtonClaimMore : public BaseController {
   void HandleClick();
   /// The reward of the watched ad.
   void HandleRewardClaimMore();
-  bool IsWatchAdCompleted() const { return _isWatchAdCompleted; }
 
  protected:
   void OnFirstFrame() override;

@@ -47,7 +47,6 @@ class ItemTheme : public BaseController {
   int ThemeId() const { return _themeId; }
   int ThemeStat() const { return _themeStat; }
   int Price() const { return _price; }
-  int LevelToUnlock() const { return _levelToUnlock; }
 
  protected:
   void OnFirstFrame() override;

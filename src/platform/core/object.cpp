@@ -11,7 +11,6 @@ struct Slot {
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: the null identity
   std::vector<uint32_t> free;
-  size_t live = 0;
 };
 Table& GetTable() {
   static Table table;
@@ -31,7 +30,6 @@ Object::Object() {
   }
   t.slots[index].object = this;
   _id = {index, t.slots[index].generation};
-  ++t.live;
 }
 
 Object::~Object() {
@@ -40,7 +38,6 @@ Object::~Object() {
   s.object = nullptr;
   ++s.generation;
   t.free.push_back(_id.index);
-  --t.live;
 }
 
 Object* Object::Resolve(ObjectId id) {
@@ -51,6 +48,5 @@ Object* Object::Resolve(ObjectId id) {
   return s.generation == id.generation ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return GetTable().live; }
 
 }  // namespace crease

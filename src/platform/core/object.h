@@ -28,8 +28,6 @@ class Object {
 
   /// The live object with this identity, or null once it is destroyed.
   static Object* Resolve(ObjectId id);
-  /// Number of live objects (for leak checks in tests).
-  static size_t LiveCount();
 
  private:
   ObjectId _id;

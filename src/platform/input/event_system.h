@@ -40,7 +40,6 @@ class EventSystem {
   uint64_t AddLayer(HitTest test, PointerHandler handler, Order order);
   /// Removing the layer that holds the current press drops the press silently.
   void RemoveLayer(uint64_t id);
-  size_t LayerCount() const { return _layers.size(); }
 
   /// True when at least one interface element is under the point.
   bool IsPointerOverUI(Vec2 screenPoint) const;
@@ -52,8 +51,6 @@ class EventSystem {
   void DispatchPointer(const Input& input);
   /// Feeds one event by hand (tests, tools); same routing as above.
   void Feed(PointerEvent::Kind kind, Vec2 screenPoint);
-  /// True while a press taken by some layer is held.
-  bool HasCapture() const { return _captured != 0; }
 
  private:
   struct Layer {

@@ -49,7 +49,6 @@ class FileLogSink : public LogSink {
   explicit FileLogSink(const std::string& path);
   ~FileLogSink() override;
   void Write(LogLevel level, std::string_view line) override;
-  bool IsOpen() const { return _file != nullptr; }
 
  private:
   std::FILE* _file = nullptr;

@@ -131,7 +131,6 @@ class SimulatedAdNetwork : public AdNetwork {
   double CountdownLeft() const;
   bool IsBannerVisible() const { return _bannerCreated && _bannerShown; }
   const std::string& SdkKey() const { return _sdkKey; }
-  const std::string& BannerUnit() const { return _bannerUnit; }
   BannerPosition BannerPlace() const { return _bannerPosition; }
   Color BannerBackground() const { return _bannerColor; }
   std::string BannerParameter(const std::string& key) const;

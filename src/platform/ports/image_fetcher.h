@@ -45,7 +45,6 @@ class HttpImageFetcher : public ImageFetcher {
   HttpImageFetcher(World& world, std::shared_ptr<HttpClient> http, std::string cacheDir, size_t maxBytes = 2 << 20);
   void Fetch(const std::string& url, bool useCache, Done done) override;
   void ClearCache() override;
-  const std::string& CacheDir() const { return _cacheDir; }
 
  private:
   World& _world;

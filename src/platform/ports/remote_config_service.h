@@ -130,8 +130,6 @@ class SimulatedRemoteConfigService : public RemoteConfigServiceBase {
   void FetchAsync(double cacheExpirationSeconds, std::function<void(FetchTaskEnd)> done) override;
   void ActivateAsync(std::function<void(bool)> done) override;
 
-  void SetBehaviour(Behaviour behaviour) { _behaviour = behaviour; }
-  void SetDocument(std::map<std::string, std::string> document) { _document = std::move(document); }
   int FetchCount() const { return _fetches; }
   double LastCacheExpiration() const { return _lastCacheExpiration; }
   double ThrottleSeconds = 3600;

@@ -38,7 +38,6 @@ class SimulatedServicesClient : public ServicesClient {
   /// Answers `status` in the frame after each request. The world must outlive the client.
   SimulatedServicesClient(World& world, DependencyStatus status) : _world(world), _status(status) {}
   void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
-  void SetStatus(DependencyStatus status) { _status = status; }
   int RequestCount() const { return _requests; }
 
  private:

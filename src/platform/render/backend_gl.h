@@ -28,8 +28,6 @@ class GlRenderBackend : public RenderBackend {
   /// Reads the framebuffer as drawn by the last Submit (call before swapping buffers).
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
-  /// GPU textures alive (tests of the release of unused pictures).
-  size_t TextureCount() const { return _textures.size(); }
   /// "GL_RENDERER" and "GL_VERSION" of the context.
   std::string Description() const;
 

@@ -4,8 +4,6 @@ namespace crease {
 
 void NullRenderBackend::Submit(const DrawList& list) {
   ++_frames;
-  _meshDraws = list.meshes.size();
-  _uiBatches = list.uiBatches.size();
   _triangles = (list.meshIndices.size() + list.uiIndices.size()) / 3;
 }
 

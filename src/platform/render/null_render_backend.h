@@ -11,14 +11,12 @@ class NullRenderBackend : public RenderBackend {
   void Submit(const DrawList& list) override;
 
   uint64_t Frames() const { return _frames; }
-  /// Counts of the last submitted frame.
-  size_t MeshDraws() const { return _meshDraws; }
-  size_t UiBatches() const { return _uiBatches; }
+  /// Triangles of the last submitted frame.
   size_t Triangles() const { return _triangles; }
 
  private:
   uint64_t _frames = 0;
-  size_t _meshDraws = 0, _uiBatches = 0, _triangles = 0;
+  size_t _triangles = 0;
 };
 
 }  // namespace crease

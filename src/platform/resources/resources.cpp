@@ -150,19 +150,6 @@ bool Resources::Exists(std::string_view path) const {
   return false;
 }
 
-std::shared_ptr<const std::string> Resources::LoadText(std::string_view path) {
-  if (auto it = _texts.find(path); it != _texts.end()) return it->second;
-  auto file = FindFile(path, {".json", ".txt"});
-  std::string text;
-  if (!file || !ReadFile(*file, text)) {
-    if (!PendingFile(path, {".json", ".txt"}, true)) Log::Error("Resource not found: \"" + std::string(path) + "\"");
-    return nullptr;
-  }
-  auto p = std::make_shared<const std::string>(std::move(text));
-  _texts.emplace(std::string(path), p);
-  return p;
-}
-
 std::shared_ptr<const Json> Resources::LoadJsonImpl(std::string_view path, bool quiet) {
   if (auto it = _jsons.find(path); it != _jsons.end()) return it->second;
   auto file = FindFile(path, {".json"});
@@ -398,9 +385,8 @@ std::shared_ptr<GradualAudioLoad> Resources::LoadAudioGradually(std::string_view
 
 size_t Resources::UnloadUnused() {
   if (_keepLoaded) return 0;
-  return DropUnused(_texts) + DropUnused(_jsons) + DropUnused(_textures) + DropUnused(_audio);
+  return DropUnused(_jsons) + DropUnused(_textures) + DropUnused(_audio);
 }
 
-size_t Resources::CachedCount() const { return _texts.size() + _jsons.size() + _textures.size() + _audio.size(); }
 
 }  // namespace crease

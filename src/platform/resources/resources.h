@@ -62,8 +62,6 @@ class Resources {
   std::optional<std::string> FindFile(std::string_view path, std::initializer_list<const char*> extensions) const;
   bool Exists(std::string_view path) const;
 
-  /// File text of <path>.json or <path>.txt.
-  std::shared_ptr<const std::string> LoadText(std::string_view path);
   /// Parsed <path>.json (ordered, as written).
   std::shared_ptr<const Json> LoadJson(std::string_view path);
   /// Decoded <path>.png; a <path>.json sidecar {"border":[l,b,r,t]} sets nine-slice borders.
@@ -79,7 +77,6 @@ class Resources {
   /// While set, `UnloadUnused` keeps everything: a tool that plays many short runs on one
   /// content folder (the fuzz targets) decodes each picture once.
   void SetKeepLoaded(bool keep) { _keepLoaded = keep; }
-  size_t CachedCount() const;
   /// Mutes the error lines of misses (for probing optional resources).
   std::shared_ptr<const Json> TryLoadJson(std::string_view path);
 
@@ -103,7 +100,6 @@ class Resources {
   std::shared_ptr<const Json> LoadJsonImpl(std::string_view path, bool quiet);
   std::string _root;
   bool _keepLoaded = false;
-  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> _texts;
   std::map<std::string, std::shared_ptr<const Json>, std::less<>> _jsons;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> _textures;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _audio;

@@ -10,7 +10,7 @@
 /// Waits: `WaitSeconds(s)` resumes in the first frame at least s seconds of world time after
 /// the wait began, and never in the frame it began (so 0 resumes on the next frame);
 /// `WaitFrame()` the next frame; `WaitEndOfFrame()` in the end-of-frame phase of the current
-/// frame; `WaitUntil(pred)` / `WaitWhile(pred)` in the first later frame where the predicate
+/// frame; `WaitUntil(pred)` in the first later frame where the predicate
 /// holds (checked once per frame in the routine phase); `co_await OtherRoutine()` runs the
 /// inner routine to its end first (it starts at once).
 #include <coroutine>
@@ -69,7 +69,6 @@ class Routine {
 
   /// Hands the coroutine over to the scheduler.
   Handle Release() { return std::exchange(_h, {}); }
-  bool Valid() const { return static_cast<bool>(_h); }
 
   // Awaiting a routine runs it as an inner routine.
   bool await_ready() const noexcept { return !_h; }
@@ -109,9 +108,6 @@ inline routine_detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
   w.kind = RoutineWait::Kind::Until;
   w.predicate = std::move(predicate);
   return {std::move(w)};
-}
-inline routine_detail::WaitAwaiter WaitWhile(std::function<bool()> predicate) {
-  return WaitUntil([p = std::move(predicate)] { return !p(); });
 }
 
 /// Identifies a started routine; 0 is never issued.

@@ -17,10 +17,4 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) 
 
 bool ComponentRegistry::Has(std::string_view typeName) { return Map().find(typeName) != Map().end(); }
 
-std::vector<std::string> ComponentRegistry::TypeNames() {
-  std::vector<std::string> out;
-  for (auto& [name, f] : Map()) out.push_back(name);
-  return out;
-}
-
 }  // namespace crease

@@ -28,7 +28,6 @@ class ComponentRegistry {
   /// A new component of that type, or null when the name is unknown.
   static std::unique_ptr<Component> Create(std::string_view typeName);
   static bool Has(std::string_view typeName);
-  static std::vector<std::string> TypeNames();
 
  private:
   static std::map<std::string, Factory, std::less<>>& Map();

@@ -77,7 +77,6 @@ class Reflector {
   /// Writes fields into an object; references are named by `namer`.
   explicit Reflector(NodeNamer namer);
 
-  Mode GetMode() const { return _mode; }
   bool IsReading() const { return _mode == Mode::Read; }
 
   template <class T>

@@ -52,8 +52,8 @@ std::shared_ptr<const Json> SceneLoader::ReadScene(const std::string& name) cons
   return doc;
 }
 
-bool SceneLoader::SwitchTo(const std::string& name, const Json& doc, bool additive) {
-  std::vector<Scene*> old = additive ? std::vector<Scene*>{} : _world.Scenes();
+bool SceneLoader::SwitchTo(const std::string& name, const Json& doc) {
+  std::vector<Scene*> old = _world.Scenes();
   Scene* fresh = _world.CreateScene(name);
   SceneLoadResult r = SceneFile::Instantiate(_world, &_resources, doc, "Scenes/" + name, fresh);
   if (!r.ok) {
@@ -71,33 +71,16 @@ bool SceneLoader::SwitchTo(const std::string& name, const Json& doc, bool additi
 bool SceneLoader::LoadScene(const std::string& name) {
   if (IsValidName(name) && WaitsForPack(name, true)) {
     _waiting = name;
-    _waitingAdditive = false;
     return true;
   }
   _waiting.clear();  // a newer request wins over one still waiting
   auto doc = ReadScene(name);
   if (!doc) return false;
   if (_world.InFrame()) {
-    _world.RunAfterFrame([this, name, doc] { SwitchTo(name, *doc, false); });
+    _world.RunAfterFrame([this, name, doc] { SwitchTo(name, *doc); });
     return true;
   }
-  return SwitchTo(name, *doc, false);
-}
-
-bool SceneLoader::LoadSceneAdditive(const std::string& name) {
-  if (IsValidName(name) && WaitsForPack(name, true)) {
-    _waiting = name;
-    _waitingAdditive = true;
-    return true;
-  }
-  _waiting.clear();
-  auto doc = ReadScene(name);
-  if (!doc) return false;
-  if (_world.InFrame()) {
-    _world.RunAfterFrame([this, name, doc] { SwitchTo(name, *doc, true); });
-    return true;
-  }
-  return SwitchTo(name, *doc, true);
+  return SwitchTo(name, *doc);
 }
 
 std::shared_ptr<AsyncSceneLoad> SceneLoader::LoadSceneAsync(const std::string& name) {
@@ -163,8 +146,7 @@ void SceneLoader::ReadNext(AsyncSceneLoad& op) const {
 void SceneLoader::Update() {
   if (!_waiting.empty() && !WaitsForPack(_waiting)) {
     std::string name = std::exchange(_waiting, std::string());
-    if (_waitingAdditive) LoadSceneAdditive(name);
-    else LoadScene(name);
+    LoadScene(name);
   }
   for (auto& op : _async) {
     if (op->_done || op->_switchQueued) continue;
@@ -187,7 +169,7 @@ void SceneLoader::Update() {
       auto apply = [this, weak] {
         auto o = weak.lock();
         if (!o) return;
-        bool ok = SwitchTo(o->_name, *o->_doc, false);
+        bool ok = SwitchTo(o->_name, *o->_doc);
         o->_failed = !ok;
         o->_done = true;
         o->_progress = ok ? 1.0f : o->_progress;

@@ -35,14 +35,12 @@ class AsyncSceneLoad {
   /// 0 .. 0.9 while loading or held back (0.9 times the share of the scene's resources read),
   /// 1 once the scene is active.
   float Progress() const { return _progress; }
-  /// Resources the scene names, and how many have been read.
-  size_t ResourcesTotal() const { return _total; }
+  /// Resources of the scene read so far.
   size_t ResourcesRead() const { return _total - _pending.size(); }
   bool IsDone() const { return _done; }
   bool Failed() const { return _failed; }
   /// While false the load stops at 0.9 and the scene is not switched.
   bool AllowSceneActivation = true;
-  const std::string& SceneName() const { return _name; }
 
  private:
   friend class SceneLoader;
@@ -71,8 +69,6 @@ class SceneLoader {
   bool LoadScene(const std::string& name);
   /// Starts a background load; null when the scene does not exist.
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
-  /// Adds the scene beside the loaded ones (no replacement).
-  bool LoadSceneAdditive(const std::string& name);
 
   /// Name of the scene loaded last.
   const std::string& ActiveSceneName() const { return _activeName; }
@@ -87,7 +83,7 @@ class SceneLoader {
   void Update();
 
  private:
-  bool SwitchTo(const std::string& name, const Json& doc, bool additive);
+  bool SwitchTo(const std::string& name, const Json& doc);
   std::shared_ptr<const Json> ReadScene(const std::string& name) const;
   void CollectResources(const Json& doc, AsyncSceneLoad& op, std::vector<std::string>& seen, int depth) const;
   void ReadNext(AsyncSceneLoad& op) const;
@@ -101,7 +97,6 @@ class SceneLoader {
   Resources& _resources;
   std::string _activeName;
   std::string _waiting;
-  bool _waitingAdditive = false;
   std::vector<std::shared_ptr<AsyncSceneLoad>> _async;
   uint64_t _frameHook = 0;
 };

@@ -239,14 +239,11 @@ void SceneNode::SetRotation(Quat q) {
 }
 
 Vec3 SceneNode::Euler() const { return QuatToEuler(Rotation()); }
-void SceneNode::SetEuler(Vec3 e) { SetRotation(EulerToQuat(e)); }
-
 Vec3 SceneNode::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 Vec3 SceneNode::TransformPoint(Vec3 p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1)); }
 Vec3 SceneNode::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocalMatrix() * Vec4(p, 1)); }
 Vec3 SceneNode::TransformDirection(Vec3 d) const { return Rotation() * d; }
-Vec3 SceneNode::InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
 Vec3 SceneNode::TransformVector(Vec3 v) const { return Vec3(LocalToWorldMatrix() * Vec4(v, 0)); }
 
 void SceneNode::Rotate(Vec3 e, Space space) {
@@ -260,18 +257,6 @@ void SceneNode::RotateAround(Vec3 point, Vec3 axis, float degrees) {
   Vec3 pos = Position();
   SetPosition(point + q * (pos - point));
   SetRotation(q * Rotation());
-}
-
-void SceneNode::LookAt(Vec3 target, Vec3 up) {
-  Vec3 f = target - Position();
-  if (glm::length(f) < 1e-7f) return;
-  f = glm::normalize(f);
-  Vec3 r = glm::cross(up, f);
-  if (glm::length(r) < 1e-7f) r = glm::cross(Axis::Right, f);
-  r = glm::normalize(r);
-  Vec3 u = glm::cross(f, r);
-  glm::mat3 m(r, u, f);  // columns: right, up, forward
-  SetRotation(glm::quat_cast(m));
 }
 
 // --- components ---------------------------------------------------------------------------

@@ -111,7 +111,6 @@ class SceneNode final : public Object {
   void SetRotation(Quat worldRotation);
   /// World Euler angles in degrees, each in [0, 360).
   Vec3 Euler() const;
-  void SetEuler(Vec3 eulerDegrees);
   /// World scale as the product of the local scales up the chain (exact without rotation,
   /// an approximation under rotated non-uniformly scaled parents).
   Vec3 LossyScale() const;
@@ -123,7 +122,6 @@ class SceneNode final : public Object {
   Vec3 InverseTransformPoint(Vec3 worldPoint) const;
   /// Directions ignore scale.
   Vec3 TransformDirection(Vec3 localDirection) const;
-  Vec3 InverseTransformDirection(Vec3 worldDirection) const;
   /// Vectors are scaled but not translated.
   Vec3 TransformVector(Vec3 localVector) const;
 
@@ -136,8 +134,6 @@ class SceneNode final : public Object {
   void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
   /// Turns the node by `degrees` about a world axis through a world point.
   void RotateAround(Vec3 worldPoint, Vec3 worldAxis, float degrees);
-  /// Turns the node so that its forward points at the target.
-  void LookAt(Vec3 worldTarget, Vec3 worldUp = Axis::Up);
 
   // --- components -----------------------------------------------------------------------
   /// Adds a component of type T. Its creation call runs at once when the node is active in

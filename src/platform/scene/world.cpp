@@ -52,17 +52,11 @@ std::vector<SceneNode*> Scene::Roots() const {
   return out;
 }
 
-SceneNode* Scene::FindRoot(std::string_view name) const {
-  for (auto& r : _roots)
-    if (r->Name() == name) return r.get();
-  return nullptr;
-}
 
 World::World()
     : _tweens(std::make_unique<TweenService>()), _input(std::make_unique<Input>()), _events(std::make_unique<EventSystem>()) {
   _persistent = std::make_unique<Scene>();
   _persistent->_name = "KeptAcrossLoads";
-  _persistent->_persistent = true;
   // The tween service counts frames with the world's clock, so a tween started anywhere in
   // frame N (end-of-frame routines included) first advances in frame N + 1; shakes draw from
   // the world's seeded source.

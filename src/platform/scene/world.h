@@ -42,16 +42,12 @@ class Scene {
  public:
   const std::string& Name() const { return _name; }
   size_t RootCount() const { return _roots.size(); }
-  SceneNode* RootAt(size_t i) const { return _roots[i].get(); }
   std::vector<SceneNode*> Roots() const;
-  SceneNode* FindRoot(std::string_view name) const;
-  bool IsPersistent() const { return _persistent; }
 
  private:
   friend class World;
   friend class SceneNode;
   std::string _name;
-  bool _persistent = false;
   std::vector<std::unique_ptr<SceneNode>> _roots;
 };
 

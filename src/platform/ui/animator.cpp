@@ -250,7 +250,6 @@ const AnimatorState* Animator::FindState(std::string_view name) const {
   return nullptr;
 }
 
-bool Animator::HasState(std::string_view state) const { return FindState(state) != nullptr; }
 
 float Animator::LengthOf(const AnimatorState& s) const {
   if (s.Length > 0) return s.Length;

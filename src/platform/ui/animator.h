@@ -104,11 +104,9 @@ class Animator : public Component {
   /// False, with a warning line, for an unknown parameter.
   bool SetBool(std::string_view parameter, bool value);
   bool GetBool(std::string_view parameter) const;
-  bool HasState(std::string_view state) const;
 
   /// The current state's name ("" before any).
   const std::string& CurrentState() const { return _state; }
-  bool IsInState(std::string_view state) const { return _state == state; }
   /// Seconds the current state has played (within the loop for looping states).
   float StateTime() const { return _time; }
   /// Lengths played since the state was entered (grows past 1 in a looping state).

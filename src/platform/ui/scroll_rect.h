@@ -42,7 +42,6 @@ class ScrollRect : public Selectable {
   void SetOffset(float offset);
   /// Canvas units per second the content coasts at now.
   float Velocity() const { return _velocity; }
-  bool IsDragging() const { return _dragging; }
 
   bool HandlesDrag() const override { return true; }
   void OnBeginDrag(Vec2 pressPoint, Vec2 screenPoint) override;

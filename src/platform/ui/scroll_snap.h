@@ -44,8 +44,6 @@ class ScrollSnap : public Selectable {
   int PageCount() const;
   /// Clamped to the pages there are; without `animate` the content jumps there.
   void GoToPage(int page, bool animate = true);
-  void NextPage() { GoToPage(_current + 1); }
-  void PreviousPage() { GoToPage(_current - 1); }
   bool IsSnapping() const { return _snap.IsActive(); }
   /// Content offset (anchored position along the axis) that shows a page.
   float OffsetOfPage(int page) const;

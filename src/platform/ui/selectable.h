@@ -26,8 +26,6 @@ class Selectable : public Component {
   crease::Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   bool IsInteractable() const;
-  /// A press on this control is held (whether or not the pointer is still over it).
-  bool IsPressed() const { return _pressed; }
 
   // --- hooks for the interface system (screen points in pixels) --------------------------
   virtual void OnPointerDown(Vec2 screenPoint);
