@@ -12,16 +12,15 @@
 // level's puzzle on screen and taking taps), as medians over N runs. "Before the first tap"
 // counts the responses the browser had finished receiving by then (network events of the page
 // and of its service worker, which the proxy's totals check).
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { launchArgs, readArgs, startServer } from '../../tests/web/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1] ?? '';
+const args = readArgs();
 const runs = Number(args.runs || 3);
 const profileNames = (args.profiles || 'loopback,slow4g').split(',');
 function die(why) {
@@ -59,23 +58,6 @@ const PROFILES = {
   slow4g: { offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
 };
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(args.crease, ['serve', '--site', args.site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`crease serve printed no address: ${text}`)), 20000);
-    child.stdout.on('data', (d) => {
-      text += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ child, port: Number(m[1]) });
-      }
-    });
-    child.stderr.on('data', (d) => { text += d; });
-    child.on('exit', (code) => reject(new Error(`crease serve exited with ${code}: ${text}`)));
-  });
-}
 
 // A pass-through TCP proxy that counts what the server sends to the browser.
 function startProxy(targetPort) {
@@ -207,7 +189,6 @@ const median = (xs) => { const s = xs.slice().sort((a, b) => a - b); return s[Ma
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const ms = (n) => `${(n / 1000).toFixed(2)} s`;
 
-const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-sandbox'];
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 // A free port for the raw DevTools connection.
@@ -217,7 +198,7 @@ const debugPort = await new Promise((resolve) => {
     probe.close(() => resolve(port));
   });
 });
-const server = await startServer().catch((e) => die(e.message));
+const server = await startServer(args.crease, args.site).catch((e) => die(e.message));
 const proxy = await startProxy(server.port);
 const url = `http://127.0.0.1:${proxy.port}/`;
 const rows = [];

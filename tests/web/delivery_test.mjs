@@ -16,24 +16,16 @@
 //   4. after a rebuild, one reload runs the new build; a page still open on the old build
 //      shows "Update ready", and its button brings in the new build.
 // Prints "SKIPPED: <why>" and exits 0 where this machine cannot run it.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { die, launchArgs, readArgs, skip, startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1] ?? '';
+const args = readArgs();
 
-function skip(why) {
-  console.log(`SKIPPED: ${why}`);
-  process.exit(0);
-}
-function die(why) {
-  console.error(`FAILED: ${why}`);
-  process.exit(1);
-}
 function check(condition, why) {
   if (!condition) throw new Error(why);
 }
@@ -74,25 +66,6 @@ const packIndex = () => {
   return JSON.parse(fs.readFileSync(path.join(site, 'packs', name), 'utf8'));
 };
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(args.crease, ['serve', '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`crease serve printed no address: ${text}`)), 20000);
-    child.stdout.on('data', (d) => {
-      text += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ child, url: m[0] });
-      }
-    });
-    child.stderr.on('data', (d) => { text += d; });
-    child.on('exit', (code) => reject(new Error(`crease serve exited with ${code}: ${text}`)));
-  });
-}
-
-const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-sandbox'];
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const inspect = (p) => p.evaluate(() => window.crease.inspect());
 const onScreenPuzzle = (s) => Array.isArray(s.plates) && s.plates.length > 0 && s.isCanPlaying;
@@ -130,7 +103,7 @@ async function winAndGoOn(p) {
   return state.scene;
 }
 
-const server = await startServer().catch((e) => die(e.message));
+const server = await startServer(args.crease, site).catch((e) => die(e.message));
 const browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
 const logs = [];
 let current = null;

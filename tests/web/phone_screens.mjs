@@ -13,20 +13,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchArgs, startServer } from './serve.mjs';
+import { die, launchArgs, readArgs, skip, startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1] ?? '';
+const args = readArgs();
 
-function skip(why) {
-  console.log(`SKIPPED: ${why}`);
-  process.exit(0);
-}
-function die(why) {
-  console.error(`FAILED: ${why}`);
-  process.exit(1);
-}
 const failures = [];
 function check(condition, why) {
   if (!condition) {

@@ -1,10 +1,28 @@
-// What the browser tests share: `crease serve` on a free loopback port, and chromium's
-// arguments for software WebGL2 (the test machines have no GPU).
+// What the browser tests and the delivery benchmark share: their `--name value` arguments,
+// the way a test stops before it starts, `crease serve` on a free loopback port, and
+// chromium's arguments for software WebGL2 (the test machines have no GPU).
 import { spawn } from 'node:child_process';
+
+// `--name value` pairs of the command line as { name: value }.
+export function readArgs(argv = process.argv) {
+  const args = {};
+  for (let i = 2; i < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1] ?? '';
+  return args;
+}
+// This machine cannot run the test: ctest counts it skipped.
+export function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(0);
+}
+// Before anything runs: say why and stop.
+export function die(why) {
+  console.error(`FAILED: ${why}`);
+  process.exit(1);
+}
 
 export const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-sandbox'];
 
-// Serves `site` with the crease program; resolves to { child, url } once it says where.
+// Serves `site` with the crease program; resolves to { child, url, port } once it says where.
 export function startServer(crease, site) {
   return new Promise((resolve, reject) => {
     const child = spawn(crease, ['serve', '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -15,7 +33,7 @@ export function startServer(crease, site) {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
       if (m) {
         clearTimeout(timer);
-        resolve({ child, url: m[0] });
+        resolve({ child, url: m[0], port: Number(m[1]) });
       }
     });
     child.stderr.on('data', (d) => { text += d; });
