@@ -302,19 +302,25 @@ bool DecodeWav(const std::string& b, AudioClip& out, std::string& error) {
   return false;
 }
 
-std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
-  if (auto it = _audio.find(path); it != _audio.end()) return it->second;
+bool Resources::ReadAudioFile(std::string_view path, std::string& bytes, bool& ogg) {
   auto file = FindFile(path, {".ogg", ".wav"});
-  std::string bytes;
   if (!file || !ReadFile(*file, bytes)) {
     // Sounds are never waited for: their pack comes when the page fetches ahead of need.
     if (!PendingFile(path, {".ogg", ".wav"}, false)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
-    return nullptr;
+    return false;
   }
+  ogg = file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0;
+  return true;
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadAudio(std::string_view path) {
+  if (auto it = _audio.find(path); it != _audio.end()) return it->second;
+  std::string bytes;
+  bool ogg = false;
+  if (!ReadAudioFile(path, bytes, ogg)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::string(path);
   std::string error;
-  const bool ogg = file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0;
   if (!(ogg ? DecodeOggVorbis(bytes, *clip, error) : DecodeWav(bytes, *clip, error))) {
     Log::Error("Audio clip \"" + std::string(path) + "\": " + error);
     return nullptr;
@@ -356,18 +362,14 @@ class GradualLoad final : public GradualAudioLoad {
 std::shared_ptr<GradualAudioLoad> Resources::LoadAudioGradually(std::string_view path) {
   if (auto it = _audio.find(path); it != _audio.end())
     return std::make_shared<GradualLoad>(std::const_pointer_cast<AudioClip>(it->second), nullptr, nullptr);
-  auto file = FindFile(path, {".ogg", ".wav"});
   std::string bytes;
-  if (!file || !ReadFile(*file, bytes)) {
-    if (!PendingFile(path, {".ogg", ".wav"}, false)) Log::Error("Audio clip not found: \"" + std::string(path) + "\"");
-    return nullptr;
-  }
+  bool ogg = false;
+  if (!ReadAudioFile(path, bytes, ogg)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::string(path);
   std::string key(path);
   auto cache = [this, key](std::shared_ptr<const AudioClip> c) { _audio.emplace(key, std::move(c)); };
   std::string error;
-  const bool ogg = file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0;
   if (!ogg) {
     if (!DecodeWav(bytes, *clip, error)) {
       Log::Error("Audio clip \"" + key + "\": " + error);

@@ -95,6 +95,8 @@ class Resources {
 
  private:
   bool PendingFile(std::string_view path, std::initializer_list<const char*> extensions, bool urgent);
+  // Finds and reads a sound's file (Vorbis before PCM); false, having said so, when it is not here.
+  bool ReadAudioFile(std::string_view path, std::string& bytes, bool& ogg);
   void FillWaitingTextures();
   std::shared_ptr<Texture> DecodeFile(const std::string& file, std::string_view path);
   std::shared_ptr<const Json> LoadJsonImpl(std::string_view path, bool quiet);
