@@ -35,7 +35,15 @@ void TapHintPointer::Reflect(Reflector& r) {
 }
 
 FoldPlateController* TapHintPointer::Pointed() const {
-  auto* group = GetWorld().FindComponent<FoldPlateGroupController>();
+  // Finding the group walks every root: the one found stands while nothing was added,
+  // removed, shown or hidden.
+  World& world = GetWorld();
+  if (world.StructureVersion() != _groupStructure || world.ActivityVersion() != _groupActivity) {
+    _group = world.FindComponent<FoldPlateGroupController>();
+    _groupStructure = world.StructureVersion();
+    _groupActivity = world.ActivityVersion();
+  }
+  FoldPlateGroupController* group = _group.Get();
   if (!group || group->OrderForWins.empty()) return nullptr;
   const OrderWinFoldPlate* first = group->OrderForWins.front().Get();
   FoldPlateController* plate = first ? first->FirstPlate() : nullptr;
@@ -70,6 +78,41 @@ void Grow(std::optional<UiRect>& bounds, const UiRect& r) {
 }  // namespace
 
 bool TapHintPointer::PointedScreenPoint(Vec2& out) const {
+  FoldPlateController* plate = Pointed();
+  Camera* camera = plate ? Camera::Main(GetWorld()) : nullptr;
+  FoldPlateGroupController* group = plate ? plate->Group() : nullptr;
+  if (!camera || !group) {
+    _pointKey.reset();
+    return FindPointedScreenPoint(out);
+  }
+  bool resting = true;
+  for (auto& each : group->ListAllFoldPlate)
+    if (FoldPlateController* p = each.Get())
+      resting = resting && (p->State == FoldPlateState::Folded || p->State == FoldPlateState::Unfolded);
+  const Input& input = GetWorld().GetInput();
+  PointKey key;
+  key.plate = plate->Id();
+  key.camera = camera->Node()->LocalToWorldMatrix();
+  key.group = group->Node()->LocalToWorldMatrix();
+  key.body = plate->Node()->LocalToWorldMatrix();
+  key.fieldOfView = camera->FieldOfView;
+  key.screenWidth = input.ScreenWidth();
+  key.screenHeight = input.ScreenHeight();
+  if (RectTransform* handRect = Hand.Get() ? RectTransform::Of(Hand.Get()) : nullptr) {
+    // Only its size counts: the search places the picture's fingertip on each point.
+    const UiRect r = handRect->ScreenRect();
+    key.hand = Vec4(r.Width(), r.Height(), handRect->Size());
+  }
+  if (!resting || !_pointKey || !(*_pointKey == key)) {
+    _pointFoundOk = FindPointedScreenPoint(_pointFound);
+    if (resting) _pointKey = key;
+    else _pointKey.reset();
+  }
+  if (_pointFoundOk) out = _pointFound;
+  return _pointFoundOk;
+}
+
+bool TapHintPointer::FindPointedScreenPoint(Vec2& out) const {
   FoldPlateController* plate = Pointed();
   Camera* camera = plate ? Camera::Main(GetWorld()) : nullptr;
   if (!camera) return false;

@@ -6,8 +6,10 @@
 // plate about once a second while the ring swells under it. The hint's words (every other
 // child) keep their place unless the puzzle lies under it; then they go just below or just
 // above the puzzle where the interface leaves room, and out of sight where there is none.
+#include <cstdint>
 #include <optional>
 
+#include "platform/math/math.h"
 #include "platform/scene/component.h"
 
 namespace crease {
@@ -40,6 +42,23 @@ class TapHintPointer : public Component {
 
   std::optional<Vec2> _restPosition;  // the hint's own anchored position
   bool _wordsShown = true;
+  // What the pointed point was found from: the search casts up to 25 rays, so it runs again
+  // only when the camera, the screen, the puzzle or the plate has moved, the hand changed size,
+  // or while a plate of the puzzle is turning (a resting puzzle keeps its colliders in place).
+  struct PointKey {
+    ObjectId plate;
+    Mat4 camera{0.0f}, group{0.0f}, body{0.0f};
+    float fieldOfView = 0;
+    int screenWidth = 0, screenHeight = 0;
+    Vec4 hand{0.0f};
+    friend bool operator==(const PointKey&, const PointKey&) = default;
+  };
+  bool FindPointedScreenPoint(Vec2& out) const;
+  mutable Ref<FoldPlateGroupController> _group;
+  mutable uint64_t _groupStructure = ~uint64_t{0}, _groupActivity = ~uint64_t{0};
+  mutable std::optional<PointKey> _pointKey;
+  mutable Vec2 _pointFound{0.0f};
+  mutable bool _pointFoundOk = false;
 };
 
 }  // namespace crease

@@ -50,6 +50,14 @@ Mat4 Camera::ProjectionMatrix() const {
   return m * flip;
 }
 
+float Camera::TanHalfFieldOfView() const {
+  if (FieldOfView != _tanFor) {
+    _tan = Math::Tan(glm::radians(FieldOfView) * 0.5f);
+    _tanFor = FieldOfView;
+  }
+  return _tan;
+}
+
 Ray Camera::ScreenPointToRay(Vec2 p) const {
   const Input& in = GetWorld().GetInput();
   float w = static_cast<float>(std::max(1, in.ScreenWidth()));
@@ -61,7 +69,7 @@ Ray Camera::ScreenPointToRay(Vec2 p) const {
     Vec3 origin = n->Position() + n->Right() * (nx * hw) + n->Up() * (ny * hh);
     return {origin, glm::normalize(n->Forward())};
   }
-  float t = Math::Tan(glm::radians(FieldOfView) * 0.5f);
+  float t = TanHalfFieldOfView();
   Vec3 local(nx * t * Aspect(), ny * t, 1.0f);
   Vec3 dir = glm::normalize(n->Rotation() * local);
   return {n->Position(), dir};
@@ -78,7 +86,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 wp) const {
     nx = local.x / hw;
     ny = local.y / hh;
   } else {
-    float t = Math::Tan(glm::radians(FieldOfView) * 0.5f);
+    float t = TanHalfFieldOfView();
     float z = local.z != 0 ? local.z : 1e-6f;
     nx = local.x / (z * t * Aspect());
     ny = local.y / (z * t);

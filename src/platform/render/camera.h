@@ -37,6 +37,13 @@ class Camera : public Component {
 
   /// The main camera of the world, or null.
   static Camera* Main(World& world);
+
+ private:
+  // tan(FieldOfView / 2), kept for the field of view it was taken for: screen points are
+  // projected by the hundred a frame (plates' rectangles, the tap hint).
+  float TanHalfFieldOfView() const;
+  mutable float _tanFor = -1;
+  mutable float _tan = 0;
 };
 
 }  // namespace crease
