@@ -22,12 +22,7 @@ void AttachmentBehavior::Reflect(Reflector& r) {
 }
 
 void AttachmentBehavior::OnCreate() {
-  SceneNode* self = Node();
-  _foldPlateGroupController = self->GetComponentInParent<FoldPlateGroupController>(true);
-  if (auto* trigger = self->GetComponent<PointerDownRaycastTrigger>())
-    trigger->OnPointerDownRaycastHit.AddListener([this] { RaycastHit(); }, this);
-  for (FoldLineBehaviour* line : self->GetComponentsInChildren<FoldLineBehaviour>()) FoldLines.emplace_back(line);
-  _rig.Create(*this);
+  _rig.CreateAttachment(*this, _foldPlateGroupController, FoldLines, [this] { RaycastHit(); });
   _normalAnchors.clear();
   _foldedAnchors.clear();
 }

@@ -5,9 +5,22 @@
 #include "platform/scene/component.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "puzzle/fold_line_behaviour.h"
 #include "puzzle/fold_plate_controller.h"
+#include "puzzle/fold_plate_group_controller.h"
+#include "puzzle/pointer_down_raycast_trigger.h"
 
 namespace crease {
+
+void AttachmentRig::CreateAttachment(Component& owner, Ref<FoldPlateGroupController>& group,
+                                     std::vector<Ref<FoldLineBehaviour>>& foldLines, std::function<void()> onTap) {
+  SceneNode* self = owner.Node();
+  group = self->GetComponentInParent<FoldPlateGroupController>(true);
+  if (auto* trigger = self->GetComponent<PointerDownRaycastTrigger>())
+    trigger->OnPointerDownRaycastHit.AddListener(std::move(onTap), &owner);
+  for (FoldLineBehaviour* line : self->GetComponentsInChildren<FoldLineBehaviour>()) foldLines.emplace_back(line);
+  Create(owner);
+}
 
 void AttachmentRig::Create(Component& owner) {
   _owner = &owner;

@@ -2,6 +2,7 @@
 // What both kinds of attachment share: the pivot node they hang from, the carrier plate found
 // through it, and the one turn about a fold line that may run at a time.
 #include <functional>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/math/math.h"
@@ -12,7 +13,9 @@
 namespace crease {
 
 class Component;
+class FoldLineBehaviour;
 class FoldPlateController;
+class FoldPlateGroupController;
 
 class AttachmentRig {
  public:
@@ -30,6 +33,11 @@ class AttachmentRig {
   /// world position and in its place among its siblings; then hangs the attachment under it
   /// keeping its world pose. `owner` is the attachment component; the rig lives inside it.
   void Create(Component& owner);
+  /// What both kinds of attachment do when created: find the plate group above (inactive
+  /// ones too) into `group`, route a tap on the attachment's own pointer trigger to `onTap`,
+  /// add the fold lines among its children to `foldLines`, then make the rig (Create).
+  void CreateAttachment(Component& owner, Ref<FoldPlateGroupController>& group,
+                        std::vector<Ref<FoldLineBehaviour>>& foldLines, std::function<void()> onTap);
 
   SceneNode* Transform() const { return _transform.Get(); }
   /// The attachment's rotation under the pivot when the rig was made: its pose at rest. Only

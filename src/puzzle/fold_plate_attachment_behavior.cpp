@@ -27,12 +27,7 @@ void FoldPlateAttachmentBehavior::Reflect(Reflector& r) {
 }
 
 void FoldPlateAttachmentBehavior::OnCreate() {
-  SceneNode* self = Node();
-  _foldPlateGroupController = self->GetComponentInParent<FoldPlateGroupController>(true);
-  if (auto* trigger = self->GetComponent<PointerDownRaycastTrigger>())
-    trigger->OnPointerDownRaycastHit.AddListener([this] { RaycastHit(); }, this);
-  for (FoldLineBehaviour* line : self->GetComponentsInChildren<FoldLineBehaviour>()) FoldLines.emplace_back(line);
-  _rig.Create(*this);
+  _rig.CreateAttachment(*this, _foldPlateGroupController, FoldLines, [this] { RaycastHit(); });
 }
 
 void FoldPlateAttachmentBehavior::OnFirstFrame() {

@@ -5,6 +5,7 @@
 #include "platform/ports/os.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 
 namespace crease {
@@ -22,6 +23,25 @@ void CrossAdController::OpenOtherApp(World& world, const std::string& appId) {
   // Platforms that cannot launch another app (desktop, browser) answer false: the store page.
   if (os->LaunchApp(appId)) return;
   os->OpenUrl(StoreLink(appId));
+}
+
+SceneNode* CrossAdController::AddCard(SceneNode* content, const std::string& templatePath) {
+  if (!content) return nullptr;
+  SceneNode* node = InstantiateTemplate(GetWorld(), templatePath);
+  if (!node) return nullptr;
+  node->SetParent(content, false);
+  node->SetLocalScale({1, 1, 1});
+  return node;
+}
+
+void CrossAdController::OpenAppOnClick(Button* button, const std::string& package, Signal<std::string>& tapped) {
+  if (!button) return;
+  button->OnClick.AddListener(
+      [this, package, &tapped] {
+        OpenOtherApp(package);
+        tapped.Invoke(package);
+      },
+      this);
 }
 
 void CrossAdController::DownloadImage(Image* image, const std::string& mediaUrl, bool isCache) {

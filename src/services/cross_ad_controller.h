@@ -4,10 +4,13 @@
 #include <string>
 
 #include "data/base_controller.h"
+#include "platform/signal/signal.h"
 
 namespace crease {
 
+class Button;
 class Image;
+class SceneNode;
 
 class CrossAdController : public BaseController {
   CREASE_COMPONENT(CrossAdController)
@@ -24,6 +27,13 @@ class CrossAdController : public BaseController {
   void PreDownloadImage(const std::string& mediaUrl, bool isCache);
 
   static constexpr float FadeInSeconds = 0.25f;
+
+ protected:
+  /// One promotion card: the template at `templatePath` made under `content` at unit scale;
+  /// null when either is missing.
+  SceneNode* AddCard(SceneNode* content, const std::string& templatePath);
+  /// A tap on `button` (which may be absent) opens the promoted app, then tells `tapped` which.
+  void OpenAppOnClick(Button* button, const std::string& package, Signal<std::string>& tapped);
 };
 
 }  // namespace crease

@@ -24,24 +24,11 @@ void CrossScrollAdController::Show(const std::optional<std::vector<ItemScrollEnt
 }
 
 void CrossScrollAdController::AddItem(const ItemScrollEntity& entry) {
-  SceneNode* content = ContentObj.Get();
-  if (!content) return;
-  SceneNode* node = InstantiateTemplate(GetWorld(), ItemTemplate);
-  if (!node) return;
-  node->SetParent(content, false);
-  node->SetLocalScale({1, 1, 1});
-  auto* item = node->GetComponentInChildren<ItemScroll>(true);
+  SceneNode* node = AddCard(ContentObj.Get(), ItemTemplate);
+  auto* item = node ? node->GetComponentInChildren<ItemScroll>(true) : nullptr;
   if (!item) return;
   item->Init(entry);
-  if (Button* button = item->GetButton()) {
-    const std::string package = entry.package_name;
-    button->OnClick.AddListener(
-        [this, package] {
-          OpenOtherApp(package);
-          ClickIconCallback.Invoke(package);
-        },
-        this);
-  }
+  OpenAppOnClick(item->GetButton(), entry.package_name, ClickIconCallback);
 }
 
 }  // namespace crease

@@ -37,24 +37,11 @@ void CrossSnapAdController::Rebuild() {
 }
 
 void CrossSnapAdController::AddItem(const ItemSnapAdEntity& entry) {
-  SceneNode* content = ContentObj.Get();
-  if (!content) return;
-  SceneNode* node = InstantiateTemplate(GetWorld(), ItemTemplate);
-  if (!node) return;
-  node->SetParent(content, false);
-  node->SetLocalScale({1, 1, 1});
-  auto* item = node->GetComponentInChildren<ItemSnapAd>(true);
+  SceneNode* node = AddCard(ContentObj.Get(), ItemTemplate);
+  auto* item = node ? node->GetComponentInChildren<ItemSnapAd>(true) : nullptr;
   if (!item) return;
   item->Init(entry);
-  if (Button* button = item->BtnPlay.Get()) {
-    const std::string package = entry.package_name;
-    button->OnClick.AddListener(
-        [this, package] {
-          OpenOtherApp(package);
-          ClickCallback.Invoke(package);
-        },
-        this);
-  }
+  OpenAppOnClick(item->BtnPlay.Get(), entry.package_name, ClickCallback);
 }
 
 }  // namespace crease
