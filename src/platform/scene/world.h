@@ -206,16 +206,19 @@ class World {
   /// Every live component, in creation order (null entries are destroyed ones).
   const std::vector<Component*>& AllComponents() const { return _components; }
 
-  /// Called by scene nodes and components; not for game code.
+ private:
+  // The scene graph's own calls into the frame loop: nodes register, enable and destroy
+  // their components through these, and nothing else may.
+  friend class SceneNode;
+  friend class Component;
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void CreateAndEnable(Component* c);
   void NotifyActivation(SceneNode* node, bool active);
   void NotifyComponentEnabled(Component* c, bool enabled);
-  /// A component's OnFrame turned out to be the empty default: it leaves the per-frame calls.
+  // A component's OnFrame turned out to be the empty default: it leaves the per-frame calls.
   void NotifyNoFrameCalls() { _frameCallsStale = true; }
 
- private:
   // Until what is live changes, a frame skips the first-frame phase and runs the per-frame
   // calls from a kept list.
   void NoteActivityChange() { ++_activityVersion; }
