@@ -4,19 +4,12 @@
 #include <fstream>
 #include <random>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 #include "platform/signal/signal.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/video_player.h"
+#include "support/stb_png_write.h"
 #include "ui_test_support.h"
 
 namespace crease {
