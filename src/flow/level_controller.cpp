@@ -27,12 +27,8 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
 }  // namespace
 
 void LevelController::Reflect(Reflector& r) {
-  r("ResultSuccessCheck", ResultSuccessCheck);
-  r("FoldPlateMotion", FoldPlateMotion);
-  r("ThemeImg", ThemeImg);
-  r("_animatorSceneTrasition", _animatorSceneTrasition);
-  r("WinImg", WinImg);
-  r("ShadowImg", ShadowImg);
+  CREASE_FIELDS(r, ResultSuccessCheck, FoldPlateMotion, ThemeImg, _animatorSceneTrasition, WinImg,
+                ShadowImg);
 }
 
 void LevelController::OnFirstFrame() {

@@ -17,8 +17,7 @@
 namespace crease {
 
 void LoadingController::Reflect(Reflector& r) {
-  r("loadingText", loadingText);
-  r("sliderBar", sliderBar);
+  CREASE_FIELDS(r, loadingText, sliderBar);
 }
 
 float LoadingController::BarValue(float progress) { return std::clamp(progress / kHeldProgress, 0.0f, 1.0f); }

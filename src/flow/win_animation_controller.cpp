@@ -7,11 +7,7 @@
 namespace crease {
 
 void WinAnimationController::Reflect(Reflector& r) {
-  r("MainImage", MainImage);
-  r("FoldPlateMotion", FoldPlateMotion);
-  r("FoldPlateRotation", FoldPlateRotation);
-  r("ShadowImage", ShadowImage);
-  r("FoldGroupObj", FoldGroupObj);
+  CREASE_FIELDS(r, MainImage, FoldPlateMotion, FoldPlateRotation, ShadowImage, FoldGroupObj);
 }
 
 void WinAnimationController::OnFirstFrame() {

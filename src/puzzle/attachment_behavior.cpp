@@ -13,12 +13,8 @@
 namespace crease {
 
 void AttachmentBehavior::Reflect(Reflector& r) {
-  r("FoldPlateSetParent", FoldPlateSetParent);
-  r("InverseRotateFold", InverseRotateFold);
-  r("InverseRotateUnfold", InverseRotateUnfold);
-  r("NotUseForNormal", NotUseForNormal);
-  r("NotUseForFolded", NotUseForFolded);
-  r("FoldLines", FoldLines);
+  CREASE_FIELDS(r, FoldPlateSetParent, InverseRotateFold, InverseRotateUnfold, NotUseForNormal,
+                NotUseForFolded, FoldLines);
 }
 
 void AttachmentBehavior::OnCreate() {

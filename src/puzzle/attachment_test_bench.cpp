@@ -15,11 +15,7 @@ using G = AttachmentGeometry;
 }
 
 void AttachmentTest::Reflect(Reflector& r) {
-  r("FoldPlateBoxs", FoldPlateBoxs);
-  r("FoldPlateCheck", FoldPlateCheck);
-  r("FoldLineCheck", FoldLineCheck);
-  r("FoldPlateCheck1", FoldPlateCheck1);
-  r("FoldLineCheck1", FoldLineCheck1);
+  CREASE_FIELDS(r, FoldPlateBoxs, FoldPlateCheck, FoldLineCheck, FoldPlateCheck1, FoldLineCheck1);
 }
 
 bool AttachmentTest::IsInside(const BoxCollider& collider, Vec3 point) { return G::IsInsideOrOnBox(collider, point); }

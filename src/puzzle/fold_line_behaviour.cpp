@@ -91,10 +91,7 @@ bool FoldLineBehaviour::IsVisible() const {
 }
 
 void FoldLineBehaviour::Reflect(Reflector& r) {
-  r("SourceFoldPlate", SourceFoldPlate);
-  r("HideWith", HideWith);
-  r("ShowWith", ShowWith);
-  r("SbjRenderer", SbjRenderer);
+  CREASE_FIELDS(r, SourceFoldPlate, HideWith, ShowWith, SbjRenderer);
 }
 
 }  // namespace crease

@@ -20,10 +20,8 @@ bool IsFoldingOrFolded(const FoldPlateController* p) { return p && !AttachmentRi
 }  // namespace
 
 void FoldPlateAttachmentBehavior::Reflect(Reflector& r) {
-  r("MainFoldPlateControl", MainFoldPlateControl);
-  r("FoldLineForRotateWithDynamicPlate", FoldLineForRotateWithDynamicPlate);
-  r("OnlyCanFoldWhenMainFolded", OnlyCanFoldWhenMainFolded);
-  r("FoldLines", FoldLines);
+  CREASE_FIELDS(r, MainFoldPlateControl, FoldLineForRotateWithDynamicPlate,
+                OnlyCanFoldWhenMainFolded, FoldLines);
 }
 
 void FoldPlateAttachmentBehavior::OnCreate() {

@@ -235,14 +235,8 @@ void FoldPlateController::ReduceHeightStep() {
 }
 
 void FoldPlateController::Reflect(Reflector& r) {
-  r("BodyTransform", BodyTransform);
-  r("FoldDuration", FoldDuration);
-  r("State", State);
-  r("LockingPlates", LockingPlates);
-  r("ClickTriggers", ClickTriggers);
-  r("FoldLine", FoldLine);
-  r("IsLockingUnfoldByPlate", IsLockingUnfoldByPlate);
-  r("IsBlockByAttachment", IsBlockByAttachment);
+  CREASE_FIELDS(r, BodyTransform, FoldDuration, State, LockingPlates, ClickTriggers, FoldLine,
+                IsLockingUnfoldByPlate, IsBlockByAttachment);
 }
 
 }  // namespace crease

@@ -212,14 +212,8 @@ bool FoldPlateGroupController::CheckOrderForWin(const OrderWinFoldPlate* orderFo
 }
 
 void FoldPlateGroupController::Reflect(Reflector& r) {
-  r("AnytimeFoldInOrder", AnytimeFoldInOrder);
-  r("HeightStep", HeightStep);
-  r("HighestStep", HighestStep);
-  r("IsFolding", IsFolding);
-  r("IsCanPlaying", IsCanPlaying);
-  r("ListOrderFoldPlate", ListOrderFoldPlate);
-  r("ListAllFoldPlate", ListAllFoldPlate);
-  r("OrderForWins", OrderForWins);
+  CREASE_FIELDS(r, AnytimeFoldInOrder, HeightStep, HighestStep, IsFolding, IsCanPlaying,
+                ListOrderFoldPlate, ListAllFoldPlate, OrderForWins);
 }
 
 }  // namespace crease

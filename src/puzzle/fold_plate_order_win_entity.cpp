@@ -5,8 +5,7 @@
 namespace crease {
 
 void FoldPlateOrderWinEntity::Reflect(Reflector& r) {
-  r("FoldPlate", FoldPlate);
-  r("Order", Order);
+  CREASE_FIELDS(r, FoldPlate, Order);
 }
 
 }  // namespace crease

@@ -16,10 +16,7 @@
 namespace crease {
 
 void GameTestController::Reflect(Reflector& r) {
-  r("ResultSuccessCheck", ResultSuccessCheck);
-  r("LevelManager", LevelManager);
-  r("WinConfettiEffect", WinConfettiEffect);
-  r("BtnNext", BtnNext);
+  CREASE_FIELDS(r, ResultSuccessCheck, LevelManager, WinConfettiEffect, BtnNext);
 }
 
 void GameTestController::OnFirstFrame() {

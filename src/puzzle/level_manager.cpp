@@ -13,9 +13,7 @@
 namespace crease {
 
 void LevelManager::Reflect(Reflector& r) {
-  r("IsTestLevelEditor", IsTestLevelEditor);
-  r("ListPuzzle", ListPuzzle);
-  r("ListPuzzleTemplate", ListPuzzleTemplate);
+  CREASE_FIELDS(r, IsTestLevelEditor, ListPuzzle, ListPuzzleTemplate);
 }
 
 int LevelManager::IndexOfLevel(const std::string& name) const {

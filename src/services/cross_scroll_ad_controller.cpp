@@ -7,8 +7,7 @@
 namespace crease {
 
 void CrossScrollAdController::Reflect(Reflector& r) {
-  r("ContentObj", ContentObj);
-  r("ItemTemplate", ItemTemplate);
+  CREASE_FIELDS(r, ContentObj, ItemTemplate);
 }
 
 void CrossScrollAdController::OnCreate() {

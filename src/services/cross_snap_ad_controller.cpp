@@ -8,10 +8,7 @@
 namespace crease {
 
 void CrossSnapAdController::Reflect(Reflector& r) {
-  r("ContentObj", ContentObj);
-  r("ItemTemplate", ItemTemplate);
-  r("SnapAdObj", SnapAdObj);
-  r("MyIconGame", MyIconGame);
+  CREASE_FIELDS(r, ContentObj, ItemTemplate, SnapAdObj, MyIconGame);
 }
 
 void CrossSnapAdController::Show(const std::optional<std::vector<ItemSnapAdEntity>>& list) {

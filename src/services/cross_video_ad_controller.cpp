@@ -11,12 +11,7 @@
 namespace crease {
 
 void CrossVideoAdController::Reflect(Reflector& r) {
-  r("MainObj", MainObj);
-  r("VideoAdPlayer", VideoAdPlayer);
-  r("VideoTexture", VideoTexture);
-  r("BtnPlay", BtnPlay);
-  r("IsLoop", IsLoop);
-  r("ListProductVideoAds", ListProductVideoAds);
+  CREASE_FIELDS(r, MainObj, VideoAdPlayer, VideoTexture, BtnPlay, IsLoop, ListProductVideoAds);
 }
 
 void CrossVideoAdController::OnCreate() {

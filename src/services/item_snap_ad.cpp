@@ -8,10 +8,7 @@
 namespace crease {
 
 void ItemSnapAd::Reflect(Reflector& r) {
-  r("IconImg", IconImg);
-  r("GameNameText", GameNameText);
-  r("TitleText", TitleText);
-  r("BtnPlay", BtnPlay);
+  CREASE_FIELDS(r, IconImg, GameNameText, TitleText, BtnPlay);
 }
 
 void ItemSnapAd::Init(const ItemSnapAdEntity& info) {

@@ -21,10 +21,7 @@ struct ProductVideoAd {
       : VideoClip(std::move(videoClip)), BundleId(std::move(bundleId)), Rate(rate), Enable(enable) {}
 
   void Reflect(Reflector& r) {
-    r("VideoClip", VideoClip);
-    r("BundleId", BundleId);
-    r("Rate", Rate);
-    r("Enable", Enable);
+    CREASE_FIELDS(r, VideoClip, BundleId, Rate, Enable);
   }
   friend bool operator==(const ProductVideoAd&, const ProductVideoAd&) = default;
 };

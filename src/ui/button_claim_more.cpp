@@ -18,8 +18,7 @@ int ButtonClaimMore::MultipliedGems() {
 }
 
 void ButtonClaimMore::Reflect(Reflector& r) {
-  r("ClaimText", ClaimText);
-  r("IconAd", IconAd);
+  CREASE_FIELDS(r, ClaimText, IconAd);
 }
 
 void ButtonClaimMore::OnFirstFrame() {

@@ -40,18 +40,8 @@ constexpr Color kStateInUse{0x04 / 255.f, 0x78 / 255.f, 0x57 / 255.f, 1};  // #0
 }  // namespace
 
 void ItemTheme::Reflect(Reflector& r) {
-  r("ThemeIcon", ThemeIcon);
-  r("Icon", Icon);
-  r("LockObj", LockObj);
-  r("NotifyObj", NotifyObj);
-  r("SelectedObj", SelectedObj);
-  r("ActionObj", ActionObj);
-  r("WatchAdObj", WatchAdObj);
-  r("BuyObj", BuyObj);
-  r("MoneyText", MoneyText);
-  r("NameText", NameText);
-  r("StateText", StateText);
-  r("Preview", Preview);
+  CREASE_FIELDS(r, ThemeIcon, Icon, LockObj, NotifyObj, SelectedObj, ActionObj, WatchAdObj, BuyObj,
+                MoneyText, NameText, StateText, Preview);
 }
 
 void ItemTheme::OnFirstFrame() {

@@ -21,8 +21,7 @@ void SlideX(TweenService& tweens, Text* text, float from, float to, float durati
 }  // namespace
 
 void LevelComplete::Reflect(Reflector& r) {
-  r("LevelNameText", LevelNameText);
-  r("CompleteText", CompleteText);
+  CREASE_FIELDS(r, LevelNameText, CompleteText);
 }
 
 void LevelComplete::Show(int levelId) {

@@ -11,9 +11,7 @@ namespace crease {
 
 void PopupAddGem::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("DescText", DescText);
-  r("GemText", GemText);
-  r("BtnWatchAd", BtnWatchAd);
+  CREASE_FIELDS(r, DescText, GemText, BtnWatchAd);
 }
 
 void PopupAddGem::OnFirstFrame() {

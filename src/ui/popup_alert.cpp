@@ -7,8 +7,7 @@ namespace crease {
 
 void PopupAlert::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("DescText", DescText);
-  r("BtnOk", BtnOk);
+  CREASE_FIELDS(r, DescText, BtnOk);
 }
 
 void PopupAlert::OnFirstFrame() {

@@ -6,8 +6,7 @@
 namespace crease {
 
 void PopupBase::Reflect(Reflector& r) {
-  r("BtnClose", BtnClose);
-  r("MainObj", MainObj);
+  CREASE_FIELDS(r, BtnClose, MainObj);
 }
 
 void PopupBase::OnCreate() {

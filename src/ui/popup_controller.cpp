@@ -16,16 +16,8 @@
 namespace crease {
 
 void PopupController::Reflect(Reflector& r) {
-  r("PopupAddGem", PopupAddGem);
-  r("PopupSetting", PopupSetting);
-  r("PopupRate", PopupRate);
-  r("PopupGDPR", PopupGDPR);
-  r("PopupUpdateNewVersion", PopupUpdateNewVersion);
-  r("PopupNoInternet", PopupNoInternet);
-  r("PopupLoading", PopupLoading);
-  r("PopupTheme", PopupTheme);
-  r("PopupAlert", PopupAlert);
-  r("PopupDebug", PopupDebug);
+  CREASE_FIELDS(r, PopupAddGem, PopupSetting, PopupRate, PopupGDPR, PopupUpdateNewVersion,
+                PopupNoInternet, PopupLoading, PopupTheme, PopupAlert, PopupDebug);
 }
 
 namespace {

@@ -12,12 +12,7 @@ namespace crease {
 
 void PopupDebug::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("InputLevel", InputLevel);
-  r("BtnGoto", BtnGoto);
-  r("BtnStoryManga", BtnStoryManga);
-  r("BtnStoryFilm", BtnStoryFilm);
-  r("BtnDiffGem", BtnDiffGem);
-  r("BtnAddGem", BtnAddGem);
+  CREASE_FIELDS(r, InputLevel, BtnGoto, BtnStoryManga, BtnStoryFilm, BtnDiffGem, BtnAddGem);
 }
 
 void PopupDebug::OnFirstFrame() {

@@ -10,9 +10,7 @@ namespace crease {
 
 void PopupGDPR::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("Desc", Desc);
-  r("BtnPrivacyPolicy", BtnPrivacyPolicy);
-  r("BtnAccpet", BtnAccpet);
+  CREASE_FIELDS(r, Desc, BtnPrivacyPolicy, BtnAccpet);
 }
 
 void PopupGDPR::OnFirstFrame() {

@@ -10,8 +10,7 @@ namespace crease {
 
 void PopupRate::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("Box5Star", Box5Star);
-  r("BtnRate", BtnRate);
+  CREASE_FIELDS(r, Box5Star, BtnRate);
 }
 
 void PopupRate::OnFirstFrame() {

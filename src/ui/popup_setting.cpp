@@ -10,9 +10,7 @@ namespace crease {
 
 void PopupSetting::Reflect(Reflector& r) {
   PopupBase::Reflect(r);
-  r("BtnContinue", BtnContinue);
-  r("BtnPolicy", BtnPolicy);
-  r("CrossScrollAd", CrossScrollAd);
+  CREASE_FIELDS(r, BtnContinue, BtnPolicy, CrossScrollAd);
 }
 
 void PopupSetting::OnFirstFrame() {

@@ -7,9 +7,7 @@
 namespace crease {
 
 void ProcessTheme::Reflect(Reflector& r) {
-  r("Dot1", Dot1);
-  r("Dot2", Dot2);
-  r("Dot3", Dot3);
+  CREASE_FIELDS(r, Dot1, Dot2, Dot3);
 }
 
 void ProcessTheme::SetDot(int index) {

@@ -5,8 +5,7 @@
 namespace crease {
 
 void RotateLoop::Reflect(Reflector& r) {
-  r("rectComponent", rectComponent);
-  r("rotateSpeed", rotateSpeed);
+  CREASE_FIELDS(r, rectComponent, rotateSpeed);
 }
 
 void RotateLoop::OnFrame() {

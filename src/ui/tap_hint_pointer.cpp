@@ -30,8 +30,7 @@ constexpr Vec2 kFingertip{70.0f / 160.0f, 9.0f / 160.0f};  // of the hand pictur
 }  // namespace
 
 void TapHintPointer::Reflect(Reflector& r) {
-  r("Hand", Hand);
-  r("Ring", Ring);
+  CREASE_FIELDS(r, Hand, Ring);
 }
 
 FoldPlateController* TapHintPointer::Pointed() const {

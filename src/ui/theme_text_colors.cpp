@@ -23,10 +23,7 @@ Graphic* Target(const ThemeTextColors& c, int i) {
 }  // namespace
 
 void ThemeTextColors::Reflect(Reflector& r) {
-  r("Title", Title);
-  r("Hint", Hint);
-  r("HintPlate", HintPlate);
-  r("Counter", Counter);
+  CREASE_FIELDS(r, Title, Hint, HintPlate, Counter);
 }
 
 void ThemeTextColors::OnFirstFrame() {

@@ -55,32 +55,11 @@ float FlashIn(float t) {
 }  // namespace
 
 void UIGameController::Reflect(Reflector& r) {
-  r("BtnSetting", BtnSetting);
-  r("BtnNext", BtnNext);
-  r("BtnNextPermanent", BtnNextPermanent);
-  r("BtnClaimMore", BtnClaimMore);
-  r("BtnTheme", BtnTheme);
-  r("GemClaimMoreText", GemClaimMoreText);
-  r("LevelTitle", LevelTitle);
-  r("BoxGemWin", BoxGemWin);
-  r("BoxGemWinText", BoxGemWinText);
-  r("PanelBannerAd", PanelBannerAd);
-  r("LevelCompleteEff", LevelCompleteEff);
-  r("TapToFold", TapToFold);
-  r("ProcessTheme", ProcessTheme);
-  r("BtnLoseIt", BtnLoseIt);
-  r("BtnKeepIt", BtnKeepIt);
-  r("IconThemeObj", IconThemeObj);
-  r("IconTheme", IconTheme);
-  r("ThemeUnlockedEff", ThemeUnlockedEff);
-  r("BgBlur", BgBlur);
-  r("CrossVideoAd", CrossVideoAd);
-  r("BtnGemBox", BtnGemBox);
-  r("GemText", GemText);
-  r("IconGemInBoxWin", IconGemInBoxWin);
-  r("IconGemInBoxGetGem", IconGemInBoxGetGem);
-  r("BtnReplay", BtnReplay);
-  r("BtnDebug", BtnDebug);
+  CREASE_FIELDS(r, BtnSetting, BtnNext, BtnNextPermanent, BtnClaimMore, BtnTheme, GemClaimMoreText,
+                LevelTitle, BoxGemWin, BoxGemWinText, PanelBannerAd, LevelCompleteEff, TapToFold,
+                ProcessTheme, BtnLoseIt, BtnKeepIt, IconThemeObj, IconTheme, ThemeUnlockedEff,
+                BgBlur, CrossVideoAd, BtnGemBox, GemText, IconGemInBoxWin, IconGemInBoxGetGem,
+                BtnReplay, BtnDebug);
 }
 
 void UIGameController::SetActive(const Ref<SceneNode>& node, bool on) {

@@ -31,8 +31,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
 }
 
 void AudioSource::Reflect(Reflector& r) {
-  r("Loop", Loop);
-  r("Volume", Volume);
+  CREASE_FIELDS(r, Loop, Volume);
 }
 
 void AudioSource::OnDestroy() { Stop(); }

@@ -64,8 +64,7 @@ std::optional<float> RayTriangle(const LocalRay& r, Vec3 a, Vec3 b, Vec3 c) {
 }  // namespace
 
 void BoxCollider::Reflect(Reflector& r) {
-  r("Center", Center);
-  r("Size", Size);
+  CREASE_FIELDS(r, Center, Size);
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray, float maxDistance) {

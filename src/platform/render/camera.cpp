@@ -13,13 +13,8 @@
 namespace crease {
 
 void Camera::Reflect(Reflector& r) {
-  r("FieldOfView", FieldOfView);
-  r("NearClip", NearClip);
-  r("FarClip", FarClip);
-  r("Orthographic", Orthographic);
-  r("OrthographicSize", OrthographicSize);
-  r("IsMain", IsMain);
-  r("Background", Background);
+  CREASE_FIELDS(r, FieldOfView, NearClip, FarClip, Orthographic, OrthographicSize, IsMain,
+                Background);
 }
 
 float Camera::Aspect() const {

@@ -28,12 +28,7 @@ constexpr std::pair<MeshShape, const char*> kShapes[] = {
 
 void MeshFilter::Reflect(Reflector& r) {
   ReflectEnumByName(r, "Shape", Shape, kShapes, "MeshFilter");
-  r("Center", Center);
-  r("Size", Size);
-  r("Points", Points);
-  r("UvScale", UvScale);
-  r("UvOffset", UvOffset);
-  r("Uvs", Uvs);
+  CREASE_FIELDS(r, Center, Size, Points, UvScale, UvOffset, Uvs);
   if (r.IsReading()) _dirty = true;
 }
 
@@ -100,11 +95,7 @@ void MeshFilter::Build() {
 }
 
 void MeshRenderer::Reflect(Reflector& r) {
-  r("FrontTexture", FrontTexture);
-  r("BackTexture", BackTexture);
-  r("FrontColor", FrontColor);
-  r("BackColor", BackColor);
-  r("SortingOrder", SortingOrder);
+  CREASE_FIELDS(r, FrontTexture, BackTexture, FrontColor, BackColor, SortingOrder);
 }
 
 }  // namespace crease

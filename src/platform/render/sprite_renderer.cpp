@@ -3,11 +3,7 @@
 namespace crease {
 
 void SpriteRenderer::Reflect(Reflector& r) {
-  r("Sprite", Sprite);
-  r("Tint", Tint);
-  r("Size", Size);
-  r("UvRect", UvRect);
-  r("SortingOrder", SortingOrder);
+  CREASE_FIELDS(r, Sprite, Tint, Size, UvRect, SortingOrder);
 }
 
 }  // namespace crease

@@ -7,6 +7,10 @@
 ///     r("IsBlockByAttachment", IsBlockByAttachment);
 ///   }
 ///
+/// or, where every field's name in the file is its member's own name,
+///
+///   void Reflect(Reflector& r) override { CREASE_FIELDS(r, LockingPlates, IsBlockByAttachment); }
+///
 /// Supported field types: bool, integers, float, double, text, enums (as integers), Vec2/3/4,
 /// Quat ([x, y, z, w]), Color ([r, g, b, a] or "#RRGGBB"/"#RRGGBBAA"), Ref<SceneNode>,
 /// Ref<component type>, std::vector of any of these, and records with their own
@@ -26,6 +30,19 @@
 
 #include "platform/core/object.h"
 #include "platform/math/math.h"
+
+/// `CREASE_FIELDS(r, A, B, C);` is `r("A", A); r("B", B); r("C", C);`: fields whose name in a
+/// scene file is the member's own name, in the order given (the order files are written in).
+#define CREASE_FIELDS(r, ...) __VA_OPT__(CREASE_FIELDS_EXPAND_(CREASE_FIELDS_ONE_(r, __VA_ARGS__)))
+#define CREASE_FIELDS_ONE_(r, field, ...) \
+  r(#field, field) __VA_OPT__(; CREASE_FIELDS_AGAIN_ CREASE_FIELDS_PARENS_(r, __VA_ARGS__))
+#define CREASE_FIELDS_AGAIN_() CREASE_FIELDS_ONE_
+#define CREASE_FIELDS_PARENS_ ()
+// Each level rescans four times: 64 rescans, so up to 64 fields a call.
+#define CREASE_FIELDS_EXPAND_(...) CREASE_FIELDS_EXPAND3_(CREASE_FIELDS_EXPAND3_(CREASE_FIELDS_EXPAND3_(CREASE_FIELDS_EXPAND3_(__VA_ARGS__))))
+#define CREASE_FIELDS_EXPAND3_(...) CREASE_FIELDS_EXPAND2_(CREASE_FIELDS_EXPAND2_(CREASE_FIELDS_EXPAND2_(CREASE_FIELDS_EXPAND2_(__VA_ARGS__))))
+#define CREASE_FIELDS_EXPAND2_(...) CREASE_FIELDS_EXPAND1_(CREASE_FIELDS_EXPAND1_(CREASE_FIELDS_EXPAND1_(CREASE_FIELDS_EXPAND1_(__VA_ARGS__))))
+#define CREASE_FIELDS_EXPAND1_(...) __VA_ARGS__
 
 namespace crease {
 

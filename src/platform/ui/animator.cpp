@@ -14,42 +14,26 @@
 namespace crease {
 
 void AnimationKey::Reflect(Reflector& r) {
-  r("Time", Time);
-  r("Value", Value);
+  CREASE_FIELDS(r, Time, Value);
 }
 void AnimationTrack::Reflect(Reflector& r) {
-  r("Path", Path);
-  r("Property", Property);
-  r("Interpolation", Interpolation);
-  r("Keys", Keys);
+  CREASE_FIELDS(r, Path, Property, Interpolation, Keys);
 }
 void AnimatorState::Reflect(Reflector& r) {
-  r("Name", Name);
-  r("Loop", Loop);
-  r("Speed", Speed);
-  r("Length", Length);
-  r("Tracks", Tracks);
+  CREASE_FIELDS(r, Name, Loop, Speed, Length, Tracks);
 }
 void AnimatorCondition::Reflect(Reflector& r) {
-  r("Parameter", Parameter);
-  r("Value", Value);
+  CREASE_FIELDS(r, Parameter, Value);
 }
 void AnimatorTransition::Reflect(Reflector& r) {
-  r("From", From);
-  r("To", To);
-  r("Conditions", Conditions);
-  r("ExitTime", ExitTime);
+  CREASE_FIELDS(r, From, To, Conditions, ExitTime);
 }
 void AnimatorParameter::Reflect(Reflector& r) {
-  r("Name", Name);
-  r("Value", Value);
+  CREASE_FIELDS(r, Name, Value);
 }
 
 void Animator::Reflect(Reflector& r) {
-  r("DefaultState", DefaultState);
-  r("Parameters", Parameters);
-  r("States", States);
-  r("Transitions", Transitions);
+  CREASE_FIELDS(r, DefaultState, Parameters, States, Transitions);
   if (r.IsReading()) _prepared = false;
 }
 

@@ -26,8 +26,7 @@ constexpr std::pair<Canvas::ScaleMode, const char*> kScaleModes[] = {
 void Canvas::Reflect(Reflector& r) {
   r("ReferenceSize", ReferenceSize);
   ReflectEnumByName(r, "Scaling", Scaling, kScaleModes, "Canvas");
-  r("Match", Match);
-  r("SortOrder", SortOrder);
+  CREASE_FIELDS(r, Match, SortOrder);
 }
 
 Vec2 Canvas::ScreenSize() const {

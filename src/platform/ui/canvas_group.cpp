@@ -7,10 +7,7 @@
 namespace crease {
 
 void CanvasGroup::Reflect(Reflector& r) {
-  r("Alpha", Alpha);
-  r("Interactable", Interactable);
-  r("BlocksRaycasts", BlocksRaycasts);
-  r("IgnoreParentGroups", IgnoreParentGroups);
+  CREASE_FIELDS(r, Alpha, Interactable, BlocksRaycasts, IgnoreParentGroups);
 }
 
 CanvasGroup::State CanvasGroup::Evaluate(const SceneNode* node) {

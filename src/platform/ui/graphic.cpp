@@ -10,9 +10,7 @@
 namespace crease {
 
 void Graphic::ReflectGraphic(Reflector& r) {
-  r("Color", Color);
-  r("RaycastTarget", RaycastTarget);
-  r("TouchPadding", TouchPadding);
+  CREASE_FIELDS(r, Color, RaycastTarget, TouchPadding);
 }
 
 crease::Color Graphic::EffectiveColor() const {

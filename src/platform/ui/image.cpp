@@ -34,12 +34,7 @@ void Image::Reflect(Reflector& r) {
   r("Sprite", Sprite);
   ReflectEnumByName(r, "ImageType", ImageType, kTypes, "Image");
   ReflectEnumByName(r, "Fill", Fill, kFills, "Image");
-  r("FillOrigin", FillOrigin);
-  r("FillClockwise", FillClockwise);
-  r("PreserveAspect", PreserveAspect);
-  r("Cover", Cover);
-  r("FillCenter", FillCenter);
-  r("PixelsPerUnit", PixelsPerUnit);
+  CREASE_FIELDS(r, FillOrigin, FillClockwise, PreserveAspect, Cover, FillCenter, PixelsPerUnit);
   float f = _fillAmount;
   r("FillAmount", f);
   if (r.IsReading()) SetFillAmount(f);

@@ -55,9 +55,7 @@ void InputField::Reflect(Reflector& r) {
   ReflectSelectable(r);
   r("CharacterLimit", CharacterLimit);
   ReflectEnumByName(r, "Content", Content, kContentTypes, "InputField");
-  r("MultiLine", MultiLine);
-  r("TextComponent", TextComponent);
-  r("Placeholder", Placeholder);
+  CREASE_FIELDS(r, MultiLine, TextComponent, Placeholder);
   std::string t = _text;
   r("Text", t);
   if (r.IsReading()) SetTextWithoutNotify(t);

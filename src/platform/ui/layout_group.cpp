@@ -29,13 +29,7 @@ void PlaceTopLeft(RectTransform* child, float x, float y, Vec2 size) {
 
 void LayoutGroup::Reflect(Reflector& r) {
   ReflectEnumByName(r, "Kind", Kind, kKinds, "LayoutGroup");
-  r("Padding", Padding);
-  r("Spacing", Spacing);
-  r("Align", Align);
-  r("StretchCross", StretchCross);
-  r("FitContent", FitContent);
-  r("CellSize", CellSize);
-  r("Columns", Columns);
+  CREASE_FIELDS(r, Padding, Spacing, Align, StretchCross, FitContent, CellSize, Columns);
 }
 
 void LayoutGroup::LayoutChanged() {

@@ -17,44 +17,22 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 void ParticleBurst::Reflect(Reflector& r) {
-  r("Time", Time);
-  r("Count", Count);
+  CREASE_FIELDS(r, Time, Count);
 }
 void ParticleColorKey::Reflect(Reflector& r) {
-  r("Time", Time);
-  r("Value", Value);
+  CREASE_FIELDS(r, Time, Value);
 }
 void ParticleFloatKey::Reflect(Reflector& r) {
-  r("Time", Time);
-  r("Value", Value);
+  CREASE_FIELDS(r, Time, Value);
 }
 
 void ParticleSystem::Reflect(Reflector& r) {
   ReflectGraphic(r);
-  r("Sprite", Sprite);
-  r("Duration", Duration);
-  r("Looping", Looping);
-  r("PlayOnEnable", PlayOnEnable);
-  r("MaxParticles", MaxParticles);
-  r("Planar", Planar);
-  r("WorldSpace", WorldSpace);
-  r("Lifetime", Lifetime);
-  r("Speed", Speed);
-  r("Size", Size);
-  r("Rotation", Rotation);
-  r("AngularVelocity", AngularVelocity);
+  CREASE_FIELDS(r, Sprite, Duration, Looping, PlayOnEnable, MaxParticles, Planar, WorldSpace,
+                Lifetime, Speed, Size, Rotation, AngularVelocity);
   ReflectEnumByName(r, "EmitShape", EmitShape, kShapes, "ParticleSystem");
-  r("Radius", Radius);
-  r("BoxSize", BoxSize);
-  r("Direction", Direction);
-  r("ConeAngle", ConeAngle);
-  r("Gravity", Gravity);
-  r("Drag", Drag);
-  r("RatePerSecond", RatePerSecond);
-  r("Bursts", Bursts);
-  r("StartColors", StartColors);
-  r("ColorOverLife", ColorOverLife);
-  r("SizeOverLife", SizeOverLife);
+  CREASE_FIELDS(r, Radius, BoxSize, Direction, ConeAngle, Gravity, Drag, RatePerSecond, Bursts,
+                StartColors, ColorOverLife, SizeOverLife);
 }
 
 // Built from the raw 64-bit draw so that results match on every standard library.

@@ -10,11 +10,7 @@
 namespace crease {
 
 void SafeArea::Reflect(Reflector& r) {
-  r("ApplyLeft", ApplyLeft);
-  r("ApplyRight", ApplyRight);
-  r("ApplyTop", ApplyTop);
-  r("ApplyBottom", ApplyBottom);
-  r("ExtraBottom", ExtraBottom);
+  CREASE_FIELDS(r, ApplyLeft, ApplyRight, ApplyTop, ApplyBottom, ExtraBottom);
 }
 
 void SafeArea::LayoutChanged() {

@@ -21,10 +21,7 @@ constexpr float kRestSpeed = 5;
 
 void ScrollRect::Reflect(Reflector& r) {
   ReflectSelectable(r);
-  r("Content", Content);
-  r("Vertical", Vertical);
-  r("DecelerationRate", DecelerationRate);
-  r("SpringSeconds", SpringSeconds);
+  CREASE_FIELDS(r, Content, Vertical, DecelerationRate, SpringSeconds);
 }
 
 float ScrollRect::ScrollRange() const {

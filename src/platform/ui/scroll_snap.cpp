@@ -10,13 +10,8 @@ namespace crease {
 
 void ScrollSnap::Reflect(Reflector& r) {
   ReflectSelectable(r);
-  r("Content", Content);
-  r("Horizontal", Horizontal);
-  r("LayoutPages", LayoutPages);
-  r("PageStep", PageStep);
-  r("SnapDuration", SnapDuration);
-  r("SwipeFraction", SwipeFraction);
-  r("StartingPage", StartingPage);
+  CREASE_FIELDS(r, Content, Horizontal, LayoutPages, PageStep, SnapDuration, SwipeFraction,
+                StartingPage);
 }
 
 std::vector<RectTransform*> ScrollSnap::Pages() const {

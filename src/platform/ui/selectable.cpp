@@ -8,11 +8,7 @@
 namespace crease {
 
 void Selectable::ReflectSelectable(Reflector& r) {
-  r("Interactable", Interactable);
-  r("TargetGraphic", TargetGraphic);
-  r("NormalColor", NormalColor);
-  r("PressedColor", PressedColor);
-  r("DisabledColor", DisabledColor);
+  CREASE_FIELDS(r, Interactable, TargetGraphic, NormalColor, PressedColor, DisabledColor);
 }
 
 bool Selectable::IsInteractable() const {

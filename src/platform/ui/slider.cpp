@@ -19,12 +19,9 @@ constexpr std::pair<Slider::Direction, const char*> kDirections[] = {
 
 void Slider::Reflect(Reflector& r) {
   ReflectSelectable(r);
-  r("Min", Min);
-  r("Max", Max);
-  r("WholeNumbers", WholeNumbers);
+  CREASE_FIELDS(r, Min, Max, WholeNumbers);
   ReflectEnumByName(r, "Fill", Fill, kDirections, "Slider");
-  r("FillRect", FillRect);
-  r("HandleRect", HandleRect);
+  CREASE_FIELDS(r, FillRect, HandleRect);
   float v = _value;
   r("Value", v);
   if (r.IsReading()) SetValueWithoutNotify(v);

@@ -19,12 +19,9 @@ constexpr std::pair<TextAlign, const char*> kAligns[] = {
 
 void Text::Reflect(Reflector& r) {
   ReflectGraphic(r);
-  r("Content", Content);
-  r("FontPath", FontPath);
-  r("FontSize", FontSize);
+  CREASE_FIELDS(r, Content, FontPath, FontSize);
   ReflectEnumByName(r, "Alignment", Alignment, kAligns, "Text");
-  r("WordWrap", WordWrap);
-  r("LineSpacing", LineSpacing);
+  CREASE_FIELDS(r, WordWrap, LineSpacing);
 }
 
 std::shared_ptr<const Font> Text::GetFont() const { return FontLibrary::Of(GetWorld()).Get(FontPath); }

@@ -33,10 +33,7 @@ void VideoPlayer::Reflect(Reflector& r) {
   std::string clip = Clip;
   r("Clip", clip);
   if (r.IsReading() && clip != Clip) SetClip(clip);
-  r("IsLooping", IsLooping);
-  r("PlayOnEnable", PlayOnEnable);
-  r("PlaybackSpeed", PlaybackSpeed);
-  r("TargetImage", TargetImage);
+  CREASE_FIELDS(r, IsLooping, PlayOnEnable, PlaybackSpeed, TargetImage);
 }
 
 void VideoPlayer::SetClip(std::string clip) {
