@@ -21,7 +21,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { die, launchArgs, readArgs, skip, startServer } from './serve.mjs';
+import { browserTestTools, die, launchArgs, readArgs, startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = readArgs();
@@ -30,20 +30,8 @@ function check(condition, why) {
   if (!condition) throw new Error(why);
 }
 
-const chromiumPath = args.chromium || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
-if (!chromiumPath || !fs.existsSync(chromiumPath)) skip('chromium is not installed (apt-get install chromium)');
-if (!args.site || !fs.existsSync(path.join(args.site, 'index.html'))) {
-  if (!args.emcc) skip('Emscripten is not installed, so there is no browser build to test (apt-get install emscripten)');
-  die(`no staged browser build in ${args.site}: build it with cmake --preset web && cmake --build build/web`);
-}
-if (!args.crease || !fs.existsSync(args.crease)) die(`no crease program at '${args.crease}'`);
+const { chromiumPath, playwright } = await browserTestTools(args);
 for (const need of ['bin', 'content']) if (!args[need] || !fs.existsSync(args[need])) die(`no --${need} folder '${args[need]}'`);
-let playwright;
-try {
-  playwright = await import('playwright-core');
-} catch (e) {
-  die(`playwright-core is missing: run "npm ci" in ${here} (${e.message.split('\n')[0]})`);
-}
 const out = args.out || path.join(here, 'output');
 fs.mkdirSync(out, { recursive: true });
 

@@ -13,7 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { die, launchArgs, readArgs, skip, startServer } from './serve.mjs';
+import { browserTestTools, die, launchArgs, readArgs, startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = readArgs();
@@ -27,21 +27,9 @@ function check(condition, why) {
   return condition;
 }
 
-const chromiumPath = args.chromium || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
-if (!chromiumPath || !fs.existsSync(chromiumPath)) skip('chromium is not installed (apt-get install chromium)');
+const { chromiumPath, playwright } = await browserTestTools(args);
 const site = args.site;
-if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
-  if (!args.emcc) skip('Emscripten is not installed, so there is no browser build to test (apt-get install emscripten)');
-  die(`no staged browser build in ${site}: build it with cmake --preset web && cmake --build build/web`);
-}
-if (!args.crease || !fs.existsSync(args.crease)) die(`no crease program at '${args.crease}'`);
 if (!args.content || !fs.existsSync(path.join(args.content, 'Scenes'))) die(`no content folder at '${args.content}'`);
-let playwright;
-try {
-  playwright = await import('playwright-core');
-} catch (e) {
-  die(`playwright-core is missing: run "npm ci" in ${here} (${e.message.split('\n')[0]})`);
-}
 const out = args.out || path.join(here, 'output', 'phone-screens');
 fs.mkdirSync(out, { recursive: true });
 
