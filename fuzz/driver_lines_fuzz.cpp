@@ -25,16 +25,6 @@ constexpr double kMaxFrames = 20;
 constexpr double kMaxSeconds = 2;
 constexpr float kDt = 0.1f;
 
-// The game's content, loaded once and kept: every input's app uses it.
-std::shared_ptr<crease::Resources> Content() {
-  static const std::shared_ptr<crease::Resources> content = [] {
-    auto r = std::make_shared<crease::Resources>(CREASE_CONTENT_DIR);
-    r->SetKeepLoaded(true);
-    return r;
-  }();
-  return content;
-}
-
 // Caps the members that set how long a command runs; answers the line to send.
 std::string Bounded(std::string_view line) {
   crease::Json c = crease::Json::parse(line, nullptr, false);
@@ -59,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = crease::fuzz::AsText(data, size);
   crease::App::Options options;
   options.ContentDir = CREASE_CONTENT_DIR;
-  options.SharedResources = Content();
+  options.SharedResources = crease::fuzz::SharedContent();
   options.Now = crease::DateTime::Parse("2026-01-01T12:00:00+00:00").value;
   std::string error;
   std::unique_ptr<crease::App> app = crease::App::Create(options, error);

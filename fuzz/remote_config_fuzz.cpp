@@ -52,15 +52,6 @@ void ReadValue(const std::string& text) {
   (void)value.LongValue();
 }
 
-std::shared_ptr<crease::Resources> Content() {
-  static const std::shared_ptr<crease::Resources> content = [] {
-    auto r = std::make_shared<crease::Resources>(CREASE_CONTENT_DIR);
-    r->SetKeepLoaded(true);
-    return r;
-  }();
-  return content;
-}
-
 // The served values as the game uses them: the theme corrections, then a won level whose
 // level end is left with the claim-more reward (the reward times the multiplier).
 void PlayWithValues(const std::map<std::string, std::string>& document) {
@@ -68,7 +59,7 @@ void PlayWithValues(const std::map<std::string, std::string>& document) {
   world.SetService<crease::Clock>(
       std::make_shared<crease::ManualClock>(*crease::DateTime::Parse("2026-12-17T09:30:00+07:00").value));
   world.SetService<crease::RemoteConfigService>(std::make_shared<crease::SimulatedRemoteConfigService>(world, document));
-  world.SetService<crease::Resources>(Content());
+  world.SetService<crease::Resources>(crease::fuzz::SharedContent());
 
   crease::SceneNode* rootNode = world.CreateNode("MainController");
   crease::SceneNode* audio = rootNode->CreateChild("Audio");
@@ -115,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   crease::MemoryPreferenceStore store;
   crease::DataManager::ResetInstance();
   crease::DataManager::SetStore(&store);
-  crease::DataManager::SetTableLoader([](const std::string& path) { return Content()->LoadJson(path); });
+  crease::DataManager::SetTableLoader([](const std::string& path) { return crease::fuzz::SharedContent()->LoadJson(path); });
   PlayWithValues(document);
   crease::DataManager::ResetInstance();
   crease::DataManager::SetTableLoader({});
